@@ -1,0 +1,2 @@
+// Option strings and the script list (to be written).
+#include "driver/options.h"

@@ -1,0 +1,42 @@
+// Input: reading scripts, project files and the prompt line, literate scripts,
+// layout, lexical analysis, the grammar and the construction of parse trees.
+#pragma once
+
+#include "storage/storage.h"
+
+// The script-wide result lists of a parse (reset by RESET and by parseScript).
+struct ScriptLists {
+  Cell tyconDefns;
+  Cell restrictedSynonyms;
+  Cell valDefns;
+  Cell opDefns;
+  Cell classDefns;
+  Cell instDefns;
+  Cell memberImplementations;
+  Cell inputExpr;
+};
+extern ScriptLists scriptLists;
+
+// One entry of the command table: the command word and its code; an entry with
+// an empty word ends the table and stands for "evaluate an expression".
+struct CommandEntry {
+  const char* word;
+  int code;
+};
+
+// Prompt line.
+void promptLine(const char* prompt);
+int readCommand(const CommandEntry* table, char commandChar, char shellChar);
+const char* readFilename();  // next word, or nullptr at end of line (or project file)
+const char* readLine();      // rest of the line, spaces and tabs skipped
+
+// Files.
+void openProjectFile(const char* path);
+void closeInput();
+
+// Parsing.
+void parseScript(const char* name, long size);
+void parseExpression();  // the keyboard line; keeps the expression for the repeat token
+
+// The printed form of one character inside a literal delimited by quote.
+const char* unlexChar(int c, char quote);

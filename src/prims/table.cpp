@@ -1,0 +1,82 @@
+// The primitive table (strings and arities, in their fixed order), the internal
+// names the compiler refers to, and the cached character cells.
+#include "prims/table.h"
+
+#include <cstring>
+
+#include "types/types.h"
+
+const PrimitiveEntry primitiveTable[] = {
+    {"primFatbar", 2},     {"primFail", 0},        {"primUndefMem", 1},    {"primGCBhole", 0},
+    {"primError", 1},      {"primSel", 3},         {"primIf", 3},          {"primCompare", 1},
+    {"primInput", 1},      {"primPrint", 3},       {"primNprint", 3},      {"primLprint", 2},
+    {"primNlprint", 2},    {"primSprint", 2},      {"primNsprint", 2},     {"primPlusInt", 2},
+    {"primMinusInt", 2},   {"primMulInt", 2},      {"primDivInt", 2},      {"primQuotInt", 2},
+    {"primModInt", 2},     {"primRemInt", 2},      {"primNegInt", 1},      {"primPlusFloat", 2},
+    {"primMinusFloat", 2}, {"primMulFloat", 2},    {"primDivFloat", 2},    {"primNegFloat", 1},
+    {"primSinFloat", 1},   {"primCosFloat", 1},    {"primTanFloat", 1},    {"primAsinFloat", 1},
+    {"primAcosFloat", 1},  {"primAtanFloat", 1},   {"primAtan2Float", 2},  {"primExpFloat", 1},
+    {"primLogFloat", 1},   {"primLog10Float", 1},  {"primSqrtFloat", 1},   {"primFloatToInt", 1},
+    {"primIntToChar", 1},  {"primCharToInt", 1},   {"primIntToFloat", 1},  {"primEqInt", 2},
+    {"primLeInt", 2},      {"primEqChar", 2},      {"primLeChar", 2},      {"primEqFloat", 2},
+    {"primLeFloat", 2},    {"primGenericEq", 2},   {"primGenericNe", 2},   {"primGenericGt", 2},
+    {"primGenericLe", 2},  {"primGenericGe", 2},   {"primGenericLt", 2},   {"primPrint", 3},
+    {"primShowsInt", 3},   {"primShowsFloat", 3},  {"primStrict", 2},      {"primFopen", 3},
+    {nullptr, 0},
+};
+
+InternalNames internals;
+Cell charCells[256];
+
+int findPrimitive(const char* s) {
+  for (int i = 0; primitiveTable[i].name; i++)
+    if (std::strcmp(primitiveTable[i].name, s) == 0) return i;
+  return -1;
+}
+
+namespace {
+
+Cell internalName(const char* s, const char* prim) {
+  Cell n = newName(findText(s));
+  addPrim(0, n, prim, Cell());
+  return n;
+}
+
+Cell reservedName(const char* s) {
+  Cell n = newName(findText(s));
+  name(n).defn = RESERVED_DEFN;
+  return n;
+}
+
+}  // namespace
+
+void makeInternalNames(bool interpreter) {
+  for (int c = 0; c < 256; c++) charCells[c] = ap(builtins.nameCons, mkChar(c));
+  internals = InternalNames{};
+  internals.fatbar = internalName("_FATBAR", "primFatbar");
+  internals.fail = internalName("_FAIL", "primFail");
+  internals.ifName = internalName("_IF", "primIf");
+  internals.sel = internalName("_SEL", "primSel");
+  internals.minus = internalName("_minus", "primMinusInt");
+  internals.divide = internalName("_divide", "primDivInt");
+  if (interpreter) {
+    internals.compare = internalName("_compare", "primCompare");
+    internals.print = internalName("_print", "primPrint");
+    internals.nprint = internalName("_nprint", "primNprint");
+    internals.lprint = internalName("_lprint", "primLprint");
+    internals.nlprint = internalName("_nlprint", "primNlprint");
+    internals.sprint = internalName("_sprint", "primSprint");
+    internals.nsprint = internalName("_nsprint", "primNsprint");
+    internals.input = internalName("_input", "primInput");
+  }
+  internals.undefinedMember = internalName("_undefined_member", "primUndefMem");
+  if (interpreter) internals.blackHole = internalName("Gc Black Hole", "primGCBhole");
+  internals.andName = reservedName("&&");
+  internals.orName = reservedName("||");
+  internals.otherwise = reservedName("otherwise");
+  internals.error = reservedName("error");
+}
+
+void markInternalNames() {
+  for (Cell& c : charCells) mark(c);
+}

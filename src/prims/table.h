@@ -1,0 +1,31 @@
+// The primitive table and the internal names, shared by both programs.
+#pragma once
+
+#include "storage/storage.h"
+
+struct PrimitiveEntry {
+  const char* name;  // nullptr ends the table
+  std::int16_t arity;
+};
+extern const PrimitiveEntry primitiveTable[];
+
+int findPrimitive(const char* name);  // index of the first entry with the name, or -1
+// The routine bound to a table entry; defined by each program.
+Primitive primitiveRoutine(int index);
+
+// Names made at INSTALL that the compiler and the primitives refer to.
+struct InternalNames {
+  Cell fatbar, fail, ifName, sel, minus, divide, compare;
+  Cell print, nprint, lprint, nlprint, sprint, nsprint, input;
+  Cell undefinedMember, blackHole;
+  Cell andName, orName, otherwise, error;
+};
+extern InternalNames internals;
+
+// One cell per character code: the list constructor applied to the character.
+extern Cell charCells[256];
+
+// Makes the character cells and the internal names (the interpreter makes all of
+// them; the compiler to C only those its code can refer to).
+void makeInternalNames(bool interpreter);
+void markInternalNames();

@@ -1,0 +1,431 @@
+// Storage: the Cell encoding, the heap of pairs, the list utilities, the control
+// stack, the text store and the fixed symbol tables, the collector and script marks.
+// Every other module reaches program data only through this header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/control.h"
+#include "driver/report.h"
+
+// ---------------------------------------------------------------------------
+// Cells and texts
+
+// One signed 16-bit value stands for every datum: negative values are pairs,
+// small values tags and constants, fixed ranges table entries and numbers.
+struct Cell {
+  std::int16_t raw = 0;
+  constexpr Cell() = default;
+  constexpr explicit Cell(int v) : raw(static_cast<std::int16_t>(v)) {}
+  friend constexpr bool operator==(Cell, Cell) = default;
+};
+static_assert(sizeof(Cell) == 2);
+
+// Tags (1..100), constants (101..105), kind codes (110..118) and field codes.
+// A tag converts to the Cell of the same value, so ap(IDENT_VAR, t) reads as written.
+enum Kind : std::int16_t {
+  NIL = 0,
+  // Box tags: the snd of such a pair is not a Cell.
+  INDIRECTION = 1,
+  INDIRECTION_MARK = 2,
+  IDENT_VAR = 3,
+  OPER_VAR = 4,
+  DICT_PARAM = 5,
+  IDENT_CON = 6,
+  OPER_CON = 7,
+  STRING_LIT = 8,
+  INTEGER = 9,
+  ADDPAT = 10,
+  MULPAT = 11,
+  DICT_REF = 12,
+  FILE_REF = 13,
+  LAST_BOX_TAG = 19,
+  // Record tags: the snd is a Cell.
+  LET_IN = 20,
+  IF_THEN_ELSE = 21,
+  LAMBDA = 22,
+  LIST_LITERAL = 23,
+  COMPREHENSION = 24,
+  LIST_COMPREHENSION = 25,
+  MONAD_COMPREHENSION = 26,
+  AS_PATTERN = 27,
+  TYPED_EXPR = 28,
+  CASE_OF = 29,
+  FATBAR = 30,
+  LAZY_PATTERN = 31,
+  CONTEXT_TYPE = 32,
+  FLOAT_VALUE = 33,
+  GUARD_QUALIFIER = 36,
+  LET_QUALIFIER = 37,
+  GENERATOR = 38,
+  GUARD_LIST = 39,
+  TYPE_SCHEME = 45,
+  LAST_TAG = 100,
+  // Constants.
+  UNIT = 101,
+  STAR = 102,
+  LIST = 103,
+  ARROW = 104,
+  WILDCARD = 105,
+  // Kind codes answered by cellKind for the value ranges and for applications.
+  NAME = 110,
+  TYCON = 111,
+  CLASS = 112,
+  SELECTOR = 113,
+  INSTANCE = 114,
+  TUPLE = 115,
+  OFFSET = 116,
+  APPLICATION = 117,
+  CHAR_VALUE = 118,
+  // Field codes stored in table fields and declaration lists.
+  TYPE_SIG_ITEM = 120,
+  CONSTRUCTOR_DEFN = 121,
+  MEMBER_DEFN = 122,
+  RESERVED_DEFN = 125,
+  DATA_DEFN = 130,
+  SYNONYM_DEFN = 131,
+  RESTRICTED_SYNONYM_DEFN = 132,
+  RESTRICTED_GROUP = 135,
+};
+
+constexpr Cell cellOf(Kind k) { return Cell(k); }
+
+// Bases of the value ranges, and the table sizes they follow from.
+inline constexpr int TUPLE_BASE = 201;
+inline constexpr int OFFSET_BASE = 301;
+inline constexpr int NUM_OFFSETS = 1024;
+inline constexpr int TYCON_BASE = 1325;
+inline constexpr int NUM_TYCONS = 60;
+inline constexpr int NAME_BASE = 1385;
+inline constexpr int NUM_NAMES = 625;
+inline constexpr int SELECTOR_BASE = 2010;
+inline constexpr int INSTANCE_BASE = 2110;
+inline constexpr int NUM_INSTANCES = 60;
+inline constexpr int CLASS_BASE = 2170;
+inline constexpr int NUM_CLASSES = 20;
+inline constexpr int CHAR_BASE = 2190;
+inline constexpr int SMALL_INT_BASE = 2446;
+inline constexpr int SMALL_INT_ZERO = 17606;  // Cell of the small integer 0
+inline constexpr int MIN_SMALL_INT = -15160;
+inline constexpr int MAX_SMALL_INT = 15161;
+
+// A 16-bit handle of an interned string: 0..6999 an offset in the text store,
+// 7000 and above an invented variable "v%d", negative an invented dictionary "d%d".
+struct Text {
+  std::int16_t raw = 0;
+  constexpr Text() = default;
+  constexpr explicit Text(int v) : raw(static_cast<std::int16_t>(v)) {}
+  friend constexpr bool operator==(Text, Text) = default;
+};
+static_assert(sizeof(Text) == 2);
+
+inline constexpr int TEXT_STORE_SIZE = 7000;
+inline constexpr int INVENTED_VAR_BASE = 7000;
+
+// ---------------------------------------------------------------------------
+// The heap
+
+struct HeapState {
+  std::int16_t* fstBase = nullptr;  // biased: fstBase[c] for a pair c in -heapSize..-1
+  std::int16_t* sndBase = nullptr;
+  std::int16_t* fstArray = nullptr;
+  std::int16_t* sndArray = nullptr;
+  std::uint16_t* markSpace = nullptr;
+  int size = 0;                     // pairs in the heap (0 until INSTALL)
+  Cell freeList;                    // head of the free list, NIL when empty
+  std::uint32_t cellsAllocated = 0;
+  std::uint16_t gcCount = 0;
+};
+extern HeapState heap;
+
+Cell makePairSlow(Cell f, Cell s);  // collects first, then allocates
+
+inline bool isPair(Cell c) { return c.raw < 0; }
+inline Cell fst(Cell c) { return Cell(heap.fstBase[c.raw]); }
+inline Cell snd(Cell c) { return Cell(heap.sndBase[c.raw]); }
+inline void setFst(Cell c, Cell v) { heap.fstBase[c.raw] = v.raw; }
+inline void setSnd(Cell c, Cell v) { heap.sndBase[c.raw] = v.raw; }
+inline Cell& fstRef(Cell c) { return reinterpret_cast<Cell&>(heap.fstBase[c.raw]); }
+inline Cell& sndRef(Cell c) { return reinterpret_cast<Cell&>(heap.sndBase[c.raw]); }
+
+// Allocation: the head of the free list, collecting first when it is empty.
+inline Cell makePair(Cell f, Cell s) {
+#ifndef WENDLE_GC_STRESS
+  Cell c = heap.freeList;
+  if (c.raw != 0 && !interruptRequested) {
+    heap.freeList = snd(c);
+    setFst(c, f);
+    setSnd(c, s);
+    heap.cellsAllocated++;
+    return c;
+  }
+#endif
+  return makePairSlow(f, s);
+}
+inline Cell ap(Cell f, Cell s) { return makePair(f, s); }
+inline Cell pair(Cell f, Cell s) { return makePair(f, s); }
+inline Cell triple(Cell a, Cell b, Cell c) { return makePair(a, makePair(b, c)); }
+
+void overwrite(Cell dst, Cell src);
+
+// The kind code of any Cell (every dispatch over Cell forms switches on it).
+inline Kind cellKind(Cell c) {
+  int v = c.raw;
+  if (v < 0) {
+    int f = heap.fstBase[v];
+    return (f > 0 && f <= LAST_TAG) ? static_cast<Kind>(f) : APPLICATION;
+  }
+  if (v < TUPLE_BASE) return static_cast<Kind>(v);
+  if (v < OFFSET_BASE) return TUPLE;
+  if (v < TYCON_BASE) return OFFSET;
+  if (v < NAME_BASE) return TYCON;
+  if (v < SELECTOR_BASE) return NAME;
+  if (v < INSTANCE_BASE) return SELECTOR;
+  if (v < CLASS_BASE) return INSTANCE;
+  if (v < CHAR_BASE) return CLASS;
+  if (v < SMALL_INT_BASE) return CHAR_VALUE;
+  return INTEGER;
+}
+
+inline bool isTag(Cell c) { return c.raw > 0 && c.raw <= LAST_TAG; }
+inline bool isBoxTag(Cell c) { return c.raw > 0 && c.raw <= LAST_BOX_TAG; }
+inline bool isTagged(Cell c, Kind tag) { return isPair(c) && fst(c).raw == tag; }
+inline bool isVarCell(Cell c) {
+  if (!isPair(c)) return false;
+  int f = fst(c).raw;
+  return f == IDENT_VAR || f == OPER_VAR || f == DICT_PARAM;
+}
+inline bool isConCell(Cell c) {
+  if (!isPair(c)) return false;
+  int f = fst(c).raw;
+  return f == IDENT_CON || f == OPER_CON;
+}
+inline bool isName(Cell c) { return c.raw >= NAME_BASE && c.raw < SELECTOR_BASE; }
+inline bool isTycon(Cell c) { return c.raw >= TYCON_BASE && c.raw < NAME_BASE; }
+inline bool isClass(Cell c) { return c.raw >= CLASS_BASE && c.raw < CHAR_BASE; }
+inline bool isInstance(Cell c) { return c.raw >= INSTANCE_BASE && c.raw < CLASS_BASE; }
+
+// Numbered offsets, selectors, tuple constructors and characters.
+inline Cell mkOffset(int n) { return Cell(OFFSET_BASE + n); }
+inline int offsetOf(Cell c) { return c.raw - OFFSET_BASE; }
+inline Cell mkSelector(int k) { return Cell(SELECTOR_BASE + k); }
+inline int selectorOf(Cell c) { return c.raw - SELECTOR_BASE; }
+inline Cell mkTuple(int n) { return Cell(TUPLE_BASE + n); }
+inline int tupleOf(Cell c) { return c.raw - TUPLE_BASE; }
+inline Cell mkChar(int n) { return Cell(CHAR_BASE + (n % 256)); }
+inline int charOf(Cell c) { return c.raw - CHAR_BASE; }
+
+// Texts held in the snd of a box pair.
+inline Cell textCell(Text t) { return Cell(t.raw); }
+inline Text textOf(Cell boxed) { return Text(snd(boxed).raw); }
+
+// Int is a signed 16-bit integer: small ones are Cells, others boxed pairs.
+Cell mkInt(int n);
+inline bool isSmallInt(Cell c) { return c.raw >= SMALL_INT_BASE; }
+inline bool isInt(Cell c) { return isSmallInt(c) || isTagged(c, INTEGER); }
+inline int intOf(Cell c) {
+  return isPair(c) ? snd(c).raw : static_cast<std::int16_t>(c.raw - SMALL_INT_ZERO);
+}
+
+// Float is a 32-bit IEEE single kept as two 16-bit halves, low first.
+Cell mkFloat(double x);
+float floatOf(Cell c);
+const char* floatToText(float x);  // static buffer, valid until the next call
+
+// ---------------------------------------------------------------------------
+// Lists and application spines
+
+extern int argCount;  // set by headOf (and by the type checker's typeHead)
+
+int length(Cell xs);
+Cell appendOnto(Cell xs, Cell ys);   // destructive
+Cell reverseOnto(Cell xs, Cell ys);  // destructive
+Cell isMember(Cell x, Cell xs);
+Cell findBySnd(Cell x, Cell xs);
+Cell repeatCell(int n, Cell x);
+Cell removeAll(Cell xs, Cell ys);    // destructive
+Cell takeFirst(int n, Cell xs);      // destructive
+Cell removeFirst(Cell x, Cell xs);   // destructive
+Cell headOf(Cell e);
+Cell argsOf(Cell e);
+int argCountOf(Cell e);
+Cell nthArg(int n, Cell e);
+Cell applyToList(Cell f, Cell xs);   // destructive
+inline Cell rev(Cell xs) { return reverseOnto(xs, Cell()); }
+inline Cell cons(Cell x, Cell xs) { return makePair(x, xs); }
+
+// ---------------------------------------------------------------------------
+// The control stack: roots of the collector while work is under way.
+
+inline constexpr int STACK_SIZE = 1800;
+
+struct ControlStack {
+  Cell entries[STACK_SIZE];
+  int sp = -1;
+};
+extern ControlStack stack;
+
+[[noreturn]] void stackOverflow();
+inline void push(Cell c) {
+  if (stack.sp > STACK_SIZE - 2) stackOverflow();
+  stack.entries[++stack.sp] = c;
+}
+inline Cell pop() { return stack.entries[stack.sp--]; }
+inline Cell& top() { return stack.entries[stack.sp]; }
+inline Cell& stackAt(int i) { return stack.entries[i]; }
+inline void drop(int n) { stack.sp -= n; }
+inline void clearStack() { stack.sp = -1; }
+
+// ---------------------------------------------------------------------------
+// Texts
+
+Text findText(const char* s);
+const char* textToStr(Text t);
+Text inventText();
+Text inventDictText();
+Text saveText(Text t);
+bool isInventedText(Text t);
+
+// Fixities: precedence 0..9 in the low bits and an associativity code.
+inline constexpr int LEFT_ASS = 0x400;
+inline constexpr int RIGHT_ASS = 0x800;
+inline constexpr int NON_ASS = 0xC00;
+inline constexpr int DEFAULT_SYNTAX = NON_ASS | 9;
+inline int assocOf(int syntax) { return syntax & 0xC00; }
+inline int precOf(int syntax) { return syntax & ~0xC00; }
+void addSyntax(int line, Text t, int syntax);
+int syntaxOf(Text t);
+
+// Program code store counter (the store itself belongs to the abstract machine).
+inline constexpr int CODE_STORE_SIZE = 28000;
+int allocCode(int n);
+int codeCounter();
+
+// The last expression typed at the prompt, kept across resets for the repeat token.
+void saveExpr(Cell e);
+Cell restoreExpr();
+
+// ---------------------------------------------------------------------------
+// Symbol tables. Each entry is a Cell in its range; the record is one step away.
+
+using Primitive = void (*)(int base);
+
+struct TyconRecord {
+  Text text;
+  std::int16_t line = 0;
+  std::int16_t arity = 0;
+  Cell kind;
+  Cell what;  // DATA_DEFN, SYNONYM_DEFN, RESTRICTED_SYNONYM_DEFN, or 0
+  Cell defn;
+  Cell nextInBucket;
+};
+
+struct NameRecord {
+  Text text;
+  std::int16_t line = 0;
+  std::int16_t arity = 0;
+  std::int16_t number = 0;
+  Cell type;
+  Cell defn;
+  std::int16_t code = 0;
+  Primitive primitive = nullptr;
+  Cell nextInBucket;
+};
+
+struct ClassRecord {
+  Text text;
+  std::int16_t line = 0;
+  std::int16_t arity = 0;
+  Cell kinds;
+  Cell head;
+  Cell supers;
+  std::int16_t superCount = 0;
+  Cell members;
+  std::int16_t memberCount = 0;
+  Cell defaults;
+  Cell instances;
+  std::int16_t dictIndex = -1;
+};
+
+struct InstanceRecord {
+  Cell cls;
+  std::int16_t line = 0;
+  Cell kinds;
+  Cell head;
+  Cell context;
+  std::int16_t contextCount = 0;
+  Cell members;
+};
+
+struct IndexEntry {
+  Cell key;
+  std::int16_t nextAlt = -1;
+  std::int16_t nextLevel = -1;
+};
+
+inline constexpr int NUM_INDEX = 700;
+inline constexpr int NUM_DICTS = 400;
+inline constexpr int NUM_FIXITIES = 100;
+inline constexpr int NUM_FILES = 20;
+inline constexpr int NUM_BUCKETS = 256;
+
+struct SymbolTables {
+  TyconRecord tycons[NUM_TYCONS];
+  NameRecord names[NUM_NAMES];
+  ClassRecord classes[NUM_CLASSES];
+  InstanceRecord* instances = nullptr;  // NUM_INSTANCES records
+  IndexEntry* index = nullptr;          // NUM_INDEX entries
+  Cell* dicts = nullptr;                // NUM_DICTS cells
+  Cell tyconBuckets[NUM_BUCKETS];
+  Cell nameBuckets[NUM_BUCKETS];
+  int tyconHw = TYCON_BASE;
+  int nameHw = NAME_BASE;
+  int classHw = CLASS_BASE;
+  int instHw = INSTANCE_BASE;
+  int indexCount = 0;
+  int dictCount = 0;
+};
+extern SymbolTables symbols;
+
+inline TyconRecord& tycon(Cell t) { return symbols.tycons[t.raw - TYCON_BASE]; }
+inline NameRecord& name(Cell n) { return symbols.names[n.raw - NAME_BASE]; }
+inline ClassRecord& cclass(Cell c) { return symbols.classes[c.raw - CLASS_BASE]; }
+inline InstanceRecord& inst(Cell i) { return symbols.instances[i.raw - INSTANCE_BASE]; }
+inline IndexEntry& indexEntry(int i) { return symbols.index[i]; }
+inline Cell& dict(int i) { return symbols.dicts[i]; }
+
+Cell newTycon(Text t);
+Cell findTycon(Text t);
+Cell addPrimTycon(const char* s, Cell kind, Cell what, Cell defn);
+Cell newName(Text t);
+Cell findName(Text t);
+void addPrim(int line, Cell n, const char* primName, Cell type);
+Cell addPrimCfun(const char* s, int arity, int number, Cell type);
+Cell newClass(Text t);
+Cell findClass(Text t);
+Cell newInst();
+int newIdx(Cell key);
+int allocDicts(int n);
+
+// Open input files read lazily by programs.
+Cell openFile(const char* path);  // a FILE_REF pair, or NIL when the open failed
+void closeFile(int slot);
+std::FILE* fileInSlot(int slot);
+
+// ---------------------------------------------------------------------------
+// Garbage collection and script marks
+
+void garbageCollect();
+Cell markCell(Cell c);
+inline void mark(Cell& c) { c = markCell(c); }
+void markConservative(std::int16_t w);
+void recordStackTop(void* addr);  // the upper end of the native stack region scanned
+
+void startScriptMark();
+void restoreScriptMark(int k);
+int scriptMarkCount();
+bool isInCurrentScript(Cell n);
+int moduleThisName(Cell n);
+
+void storageControl(Control code);

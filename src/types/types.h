@@ -1,0 +1,40 @@
+// The type checker: types, unification, kinds, predicates, instances and
+// dictionaries, inference, the type-checking phase and the built-in types.
+#pragma once
+
+#include "storage/storage.h"
+
+// Kind checking, called by static analysis.
+void kindTyconGroup(Cell tycons);
+void kindClassGroup(Cell classes);
+void kindInstance(Cell instance, int numVars);
+void kindSignature(int line, Cell scheme);
+
+// Instances, entered by static analysis after kind checking.
+void addInstance(int line, Cell cls, Cell instance);
+
+// The "Type checking" phase of a load, and the expression at the prompt.
+void typeChecking();
+Cell typeCheckExp();
+
+// True when the scheme is exactly the given type (String, Dialogue).
+bool isExactType(Cell scheme, Cell type);
+
+// The dictionary of the instance of Monad at the list constructor, or -1.
+int listMonadDict();
+
+// Built-in types and constructors, made at INSTALL, and the prelude's entries
+// looked up at PRELUDE (NIL when absent).
+struct Builtins {
+  Cell nameNil, nameCons;
+  Cell typeBool, nameFalse, nameTrue;
+  Cell typeInt, typeFloat, typeChar, typeString;
+  Cell typeRequest, typeResponse, typeIOError, typeDialogue;
+  Cell nameReadFile, nameWriteFile, nameAppendFile, nameReadChan, nameAppendChan;
+  Cell nameEcho, nameGetArgs, nameGetProgName, nameGetEnv;
+  Cell nameSuccess, nameStr, nameFailure, nameStrList;
+  Cell nameWriteError, nameReadError, nameSearchError, nameFormatError, nameOtherError;
+  Cell classNum, nameFromInteger;
+  Cell classMonad, classMonad0, nameResult, nameBind, nameZero;
+};
+extern Builtins builtins;

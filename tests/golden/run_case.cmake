@@ -1,0 +1,34 @@
+# Runs one golden case: wendle in the case folder with its arguments and typed
+# input, standard output compared exactly with `expected`.
+set(args "")
+if(EXISTS ${CASE}/args)
+  file(READ ${CASE}/args args)
+  string(STRIP "${args}" args)
+  separate_arguments(args UNIX_COMMAND "${args}")
+endif()
+set(prelude ${REPO}/prelude/standard.prelude)
+if(EXISTS ${CASE}/prelude)
+  set(prelude ${CASE}/prelude)
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env WENDLE=${prelude} EDITOR=true EDITLINE= ${WENDLE} ${args}
+  WORKING_DIRECTORY ${CASE}
+  INPUT_FILE ${CASE}/input
+  OUTPUT_VARIABLE actual
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+string(APPEND actual "[exit ${status}]\n")
+if("$ENV{UPDATE_GOLDEN}" STREQUAL "1")
+  file(WRITE ${CASE}/expected "${actual}")
+  return()
+endif()
+if(NOT EXISTS ${CASE}/expected)
+  message(FATAL_ERROR "no expected output in ${CASE}")
+endif()
+file(READ ${CASE}/expected expected)
+if(NOT actual STREQUAL expected)
+  file(WRITE ${CASE}/actual.tmp "${actual}")
+  execute_process(COMMAND diff -u ${CASE}/expected ${CASE}/actual.tmp)
+  file(REMOVE ${CASE}/actual.tmp)
+  message(FATAL_ERROR "output differs from ${CASE}/expected")
+endif()
