@@ -1,8 +1,6 @@
 // Temporary definitions until the type checker exists.
 #include "types/types.h"
 
-Builtins builtins;
-void typeControl(Control) {}
 void kindTyconGroup(Cell) {}
 void kindClassGroup(Cell) {}
 void kindInstance(Cell, int) {}
@@ -10,5 +8,4 @@ void kindSignature(int, Cell) {}
 void addInstance(int, Cell, Cell) {}
 void typeChecking() {}
 Cell typeCheckExp() { return Cell(); }
-bool isExactType(Cell, Cell) { return false; }
 int listMonadDict() { return -1; }
