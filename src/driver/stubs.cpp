@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/control.h"
 #include "driver/options.h"
 #include "driver/report.h"
 
