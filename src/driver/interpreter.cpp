@@ -1,0 +1,114 @@
+// The interpreter's start-up and command loop: the recovery point that every
+// error returns to, the reset between commands and the dispatch of commands.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/control.h"
+#include "driver/driver.h"
+#include "driver/options.h"
+#include "driver/report.h"
+#include "input/input.h"
+#include "storage/storage.h"
+
+const CommandEntry commandTable[] = {
+    {":?", 8},     {":type", 7}, {":load", 2}, {":also", 3}, {":reload", 5},
+    {":project", 4}, {":edit", 0}, {":find", 1}, {":names", 9}, {":set", 11},
+    {":quit", 12}, {":cd", 14},  {":!", 13},   {":info", 15}, {"", 6},
+};
+
+namespace {
+
+enum CommandCode {
+  EDIT = 0, FIND = 1, LOAD = 2, ALSO = 3, PROJECT = 4, RELOAD = 5, EVAL = 6, TYPE = 7,
+  HELP = 8, NAMES = 9, UNKNOWN = 10, SET = 11, QUIT = 12, SHELL = 13, CD = 14, INFO = 15,
+  EMPTY_LINE = 16,
+};
+
+// Runs one command; false when the loop is to end.
+bool runCommand(int code) {
+  switch (code) {
+    case EDIT: editCommand(); break;
+    case FIND: findCommand(); break;
+    case LOAD: loadCommand(); break;
+    case ALSO: alsoCommand(); break;
+    case PROJECT: projectCommand(); break;
+    case RELOAD: reloadCommand(); break;
+    case EVAL: evaluateExpression(); break;
+    case TYPE: showType(); break;
+    case HELP: listCommands(); break;
+    case NAMES: namesCommand(); break;
+    case SET: setCommand(); break;
+    case QUIT: return false;
+    case SHELL: shellEscape(); break;
+    case CD: changeDirectory(); break;
+    case INFO: infoCommand(); break;
+    case UNKNOWN:
+      std::printf("Command not recognised.  ");
+      std::printf("Type :? for help\n");
+      break;
+    default: break;  // an empty line
+  }
+  return true;
+}
+
+}  // namespace
+
+// A command abandoned by an interrupt may leave the name of a file it was reading.
+void driverControl(Control code) {
+  if (code == Control::RESET) setCurrentFile(nullptr);
+}
+
+void initialise(int argc, char** argv) {
+  setLastFile(nullptr, 0);
+  forgetProject();
+  setCurrentFile(nullptr);
+  scripts.scriptsLoaded = 0;
+  scripts.namesCount = 1;
+  const char* prelude = std::getenv("WENDLE");
+  setText(scripts.names[0], prelude != nullptr ? prelude : "standard.prelude");
+  setText(settings.prompt, "?");
+  setText(settings.repeatString, "$$");
+
+  // Options are processed at once, in order, so they can set the heap size
+  // before INSTALL allocates the heap.
+  const char* project = nullptr;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "+") == 0 && i + 1 < argc) {
+      if (project != nullptr) errorAt(0, "Multiple project filenames on command line");
+      project = argv[++i];
+    } else {
+      addScriptName(argv[i]);
+    }
+  }
+  controlBroadcast(Control::INSTALL);
+  if (project != nullptr) {
+    if (scripts.namesCount > 1) std::fprintf(stderr, "\nUsing project file, ignoring additional filenames\n");
+    useProject(project);
+  }
+  readScripts(0);
+}
+
+void interpreter(int argc, char** argv) {
+  bool recovering = false;
+  for (;;) {
+    try {
+      setBreakMode(true);
+      if (scripts.scriptsLoaded == 0) {
+        if (recovering) fatalError("Unable to load prelude");
+        initialise(argc, argv);
+        std::printf("Type :? for help\n");
+      }
+      for (;;) {
+        setBreakMode(true);
+        controlBroadcast(Control::RESET);
+        restoreScriptMark(scripts.scriptsLoaded - 1);
+        promptLine(settings.prompt);
+        std::fflush(stdout);
+        if (!runCommand(readCommand(commandTable, ':', '!'))) return;
+      }
+    } catch (const CommandAbort&) {
+      recovering = true;
+    }
+  }
+}
