@@ -12,12 +12,16 @@
 // ---------------------------------------------------------------------------
 // Cells and texts
 
+enum Kind : std::int16_t;
+
 // One signed 16-bit value stands for every datum: negative values are pairs,
 // small values tags and constants, fixed ranges table entries and numbers.
+// A tag or constant (a Kind) converts to its Cell implicitly; a number does not.
 struct Cell {
   std::int16_t raw = 0;
   constexpr Cell() = default;
   constexpr explicit Cell(int v) : raw(static_cast<std::int16_t>(v)) {}
+  constexpr Cell(Kind k);
   friend constexpr bool operator==(Cell, Cell) = default;
 };
 static_assert(sizeof(Cell) == 2);
@@ -89,7 +93,7 @@ enum Kind : std::int16_t {
   RESTRICTED_GROUP = 135,
 };
 
-constexpr Cell cellOf(Kind k) { return Cell(k); }
+constexpr Cell::Cell(Kind k) : raw(static_cast<std::int16_t>(k)) {}
 
 // Bases of the value ranges, and the table sizes they follow from.
 inline constexpr int TUPLE_BASE = 201;

@@ -1,0 +1,163 @@
+// Mark-and-sweep collection of the heap of pairs. Roots are what every module
+// marks on MARK, the control stack and a conservative scan of the native stack.
+#include "driver/options.h"
+#include "prims/table.h"
+#include "storage/internal.h"
+
+namespace {
+
+std::uintptr_t stackTop = 0;  // the highest native stack address scanned
+
+inline int markBit(Cell c) { return -c.raw - 1; }
+inline bool isMarked(Cell c) {
+  int b = markBit(c);
+  return (heap.markSpace[b >> 4] >> (b & 15)) & 1;
+}
+inline void setMark(Cell c) {
+  int b = markBit(c);
+  heap.markSpace[b >> 4] = static_cast<std::uint16_t>(heap.markSpace[b >> 4] | (1u << (b & 15)));
+}
+inline void clearMark(Cell c) {
+  int b = markBit(c);
+  heap.markSpace[b >> 4] = static_cast<std::uint16_t>(heap.markSpace[b >> 4] & ~(1u << (b & 15)));
+}
+inline bool isIndirection(Cell c) { return isPair(c) && fst(c).raw == INDIRECTION; }
+
+// Short-circuits a chain of indirections starting at c, reversing the links on
+// the way out and pointing every cell of the chain at the target on the way back.
+Cell compressChain(Cell c) {
+  Cell back;
+  while (isIndirection(c)) {
+    Cell next = snd(c);
+    setFst(c, INDIRECTION_MARK);
+    setSnd(c, back);
+    back = c;
+    c = next;
+  }
+  Cell target = c;
+  if (isPair(target) && fst(target).raw == INDIRECTION_MARK) target = internals.blackHole;
+  while (isPair(back)) {
+    Cell prev = snd(back);
+    setFst(back, INDIRECTION);
+    setSnd(back, target);
+    back = prev;
+  }
+  return target;
+}
+
+// Marks along snd from a pair that is already marked; recursion only along fst.
+void markFrom(Cell c) {
+  for (;;) {
+    Cell f = fst(c);
+    if (isPair(f))
+      setFst(c, markCell(f));
+    else if (isBoxTag(f))
+      return;
+    Cell d = snd(c);
+    if (isIndirection(d)) {
+      d = compressChain(d);
+      setSnd(c, d);
+    }
+    if (!isPair(d) || isMarked(d)) return;
+    setMark(d);
+    c = d;
+  }
+}
+
+void markStack() {
+  for (int i = 0; i <= stack.sp; i++) mark(stack.entries[i]);
+}
+
+// Scans the native stack in 16-bit steps, so that a Cell kept in the low half of
+// a wider slot is found. Callee-saved registers are spilled into this frame first.
+__attribute__((noinline, no_sanitize_address)) void markNativeStack() {
+  __builtin_unwind_init();
+  volatile std::int16_t here = 0;
+  if (stackTop & 1) fatalError("gcCStack");
+  auto p = reinterpret_cast<std::uintptr_t>(&here) & ~static_cast<std::uintptr_t>(1);
+  for (; p < stackTop; p += 2) markConservative(*reinterpret_cast<const std::int16_t*>(p));
+}
+
+// Marks every root and sweeps; returns the number of pairs reclaimed.
+int collect() {
+  for (int i = 0; i < heap.size / 16 + 1; i++) heap.markSpace[i] = 0;
+  controlBroadcast(Control::MARK);
+  markStack();
+  markDicts();
+  markSavedExpr();
+  markNativeStack();
+  for (Cell c = heap.freeList; isPair(c); c = snd(c)) clearMark(c);
+  heap.freeList = Cell();
+  int reclaimed = 0;
+  for (int i = 1; i <= heap.size; i++) {
+    Cell c(-i);
+    if (isMarked(c)) continue;
+    if (fst(c).raw == FILE_REF) {
+      closeFile(snd(c).raw);
+      setFst(c, INTEGER);
+    }
+    setSnd(c, heap.freeList);
+    heap.freeList = c;
+    reclaimed++;
+  }
+  return reclaimed;
+}
+
+}  // namespace
+
+Cell markCell(Cell c) {
+  while (isIndirection(c)) c = compressChain(c);
+  if (!isPair(c) || isMarked(c)) return c;
+  setMark(c);
+  markFrom(c);
+  return c;
+}
+
+void markConservative(std::int16_t w) {
+  if (w >= 0 || w < -heap.size) return;
+  Cell c(w);
+  if (!isIndirection(c)) {
+    markCell(c);
+    return;
+  }
+  // An indirection held by running code stays valid, while its chain is compressed.
+  if (isMarked(c)) return;
+  setMark(c);
+  Cell d = snd(c);
+  if (isIndirection(d)) {
+    d = compressChain(d);
+    setSnd(c, d);
+  }
+  if (isPair(d) && !isMarked(d)) {
+    setMark(d);
+    markFrom(d);
+  }
+}
+
+void recordStackTop(void* addr) { stackTop = reinterpret_cast<std::uintptr_t>(addr) & ~static_cast<std::uintptr_t>(1); }
+
+void garbageCollect() {
+  bool wasImmediate = setBreakMode(false);
+  if (toggles.gcMessages) {
+    std::printf("{{Gc");
+    std::fflush(stdout);
+  }
+  int reclaimed = collect();
+  if (toggles.gcMessages) {
+    std::printf(":");
+    std::fflush(stdout);
+    std::printf("%d}}", reclaimed);
+    std::fflush(stdout);
+  }
+  setBreakMode(wasImmediate);
+  if (reclaimed < 1000 || heap.freeList.raw == 0) errorAt(0, "Garbage collection fails to reclaim sufficient space");
+  heap.gcCount++;
+}
+
+// The collection of the stress build: the same marking and sweeping, but neither
+// counted, nor printed, nor checked, so that what users see does not change.
+void collectForStress() {
+  bool wasImmediate = setBreakMode(false);
+  collect();
+  setBreakMode(wasImmediate);
+}

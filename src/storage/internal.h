@@ -1,0 +1,42 @@
+// State of the storage module that its files share but other modules do not see.
+#pragma once
+
+#include "storage/storage.h"
+
+inline constexpr int TEXT_BUCKETS = 512;
+
+struct TextStore {
+  char chars[TEXT_STORE_SIZE];
+  int textHw = 0;                     // texts grow upwards from 0
+  int textTop = TEXT_STORE_SIZE;      // saved strings grow downwards from here
+  std::int16_t slots[TEXT_BUCKETS];   // earliest text of each bucket, or -1
+  std::int16_t newestInBucket[TEXT_BUCKETS];    // search chains, newest first
+  std::int16_t olderInBucket[TEXT_STORE_SIZE];
+  int nextInventedVar = INVENTED_VAR_BASE;
+  int nextInventedDict = -1;
+  Cell savedExpr;
+  bool exprSaved = false;
+};
+extern TextStore texts;
+
+struct FixityTable {
+  Text texts[NUM_FIXITIES];
+  std::int16_t syntax[NUM_FIXITIES];
+  int count = 0;
+};
+extern FixityTable fixities;
+
+extern int codeCount;                   // the program code store counter
+extern std::FILE* openFiles[NUM_FILES];
+
+void installHeap();
+void collectForStress();  // a collection that leaves no visible trace
+void installTexts();
+void installTables();
+void markTables();
+void markDicts();
+void markSavedExpr();
+void clearScriptMarks();
+void closeAllFiles();
+void resetTextTop();
+void restoreTextHw(int hw);  // RESET: the downward region is free unless an expression is saved

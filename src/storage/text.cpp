@@ -1,0 +1,165 @@
+// The text store with its hash index, invented names, the fixity table, the code
+// store counter and the expression kept for the repeat token.
+#include <cstring>
+
+#include "storage/internal.h"
+
+TextStore texts;
+FixityTable fixities;
+int codeCount = 0;
+
+namespace {
+
+// The sum is taken over signed bytes in 16-bit arithmetic, as the bucket of a
+// text is part of the store's observable order.
+int bucketOf(const char* s) {
+  auto h = static_cast<std::int16_t>(8 * static_cast<signed char>(s[0]));
+  for (int k = 0; s[k]; k++)
+    h = static_cast<std::int16_t>(h + static_cast<signed char>(s[k]) * (3 + k));
+  return h & (TEXT_BUCKETS - 1);
+}
+
+Text storeText(const char* s, int bucket) {
+  int len = static_cast<int>(std::strlen(s));
+  if (texts.textHw + len + 1 > texts.textTop) errorAt(0, "Character string storage space exhausted");
+  Text t(texts.textHw);
+  std::memcpy(texts.chars + texts.textHw, s, static_cast<std::size_t>(len) + 1);
+  texts.textHw += len + 1;
+  if (texts.slots[bucket] < 0) texts.slots[bucket] = t.raw;
+  texts.olderInBucket[t.raw] = texts.newestInBucket[bucket];
+  texts.newestInBucket[bucket] = t.raw;
+  return t;
+}
+
+}  // namespace
+
+void installTexts() {
+  texts.textHw = 0;
+  texts.textTop = TEXT_STORE_SIZE;
+  texts.nextInventedVar = INVENTED_VAR_BASE;
+  texts.nextInventedDict = -1;
+  texts.savedExpr = Cell();
+  texts.exprSaved = false;
+  for (auto& slot : texts.slots) slot = -1;
+  for (auto& newest : texts.newestInBucket) newest = -1;
+  fixities.count = 0;
+  codeCount = 0;
+}
+
+Text findText(const char* s) {
+  // Every string is stored once, so walking the bucket's own chain finds the same
+  // text as scanning the store from the bucket's earliest text onwards.
+  int bucket = bucketOf(s);
+  for (int t = texts.newestInBucket[bucket]; t >= 0; t = texts.olderInBucket[t])
+    if (std::strcmp(texts.chars + t, s) == 0) return Text(t);
+  return storeText(s, bucket);
+}
+
+const char* textToStr(Text t) {
+  static char invented[16];
+  if (t.raw < 0) {
+    std::snprintf(invented, sizeof invented, "d%d", -t.raw);
+    return invented;
+  }
+  if (t.raw >= INVENTED_VAR_BASE) {
+    std::snprintf(invented, sizeof invented, "v%d", t.raw - INVENTED_VAR_BASE);
+    return invented;
+  }
+  return texts.chars + t.raw;
+}
+
+bool isInventedText(Text t) { return t.raw < 0 || t.raw >= INVENTED_VAR_BASE; }
+
+Text inventText() { return Text(texts.nextInventedVar++); }
+Text inventDictText() { return Text(texts.nextInventedDict--); }
+
+Text saveText(Text t) {
+  const char* s = textToStr(t);
+  int len = static_cast<int>(std::strlen(s));
+  if (texts.textHw + len + 1 > texts.textTop) errorAt(0, "Character string storage space exhausted");
+  texts.textTop -= len + 1;
+  std::memmove(texts.chars + texts.textTop, s, static_cast<std::size_t>(len) + 1);
+  return Text(texts.textTop);
+}
+
+void restoreTextHw(int hw) {
+  texts.textHw = hw;
+  for (auto& slot : texts.slots)
+    if (slot >= hw) slot = -1;
+  for (auto& newest : texts.newestInBucket)
+    while (newest >= hw) newest = texts.olderInBucket[newest];
+}
+
+void resetTextTop() {
+  if (!texts.exprSaved) texts.textTop = TEXT_STORE_SIZE;
+}
+
+// --- Fixities ------------------------------------------------------------------
+
+void addSyntax(int line, Text t, int syntax) {
+  for (int i = 0; i < fixities.count; i++)
+    if (fixities.texts[i] == t) errorAt(line, "Attempt to redefine syntax of operator \"%s\"", textToStr(t));
+  if (fixities.count >= NUM_FIXITIES) errorAt(line, "Too many fixity declarations");
+  fixities.texts[fixities.count] = t;
+  fixities.syntax[fixities.count] = static_cast<std::int16_t>(syntax);
+  fixities.count++;
+}
+
+int syntaxOf(Text t) {
+  for (int i = 0; i < fixities.count; i++)
+    if (fixities.texts[i] == t) return fixities.syntax[i];
+  const char* s = textToStr(t);
+  bool letter = (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z') || s[0] == '_';
+  return (letter || std::strcmp(s, "[]") == 0) ? 0 : DEFAULT_SYNTAX;
+}
+
+// --- Code store counter ----------------------------------------------------------
+
+int allocCode(int n) {
+  int start = codeCount;
+  if (start + n > CODE_STORE_SIZE - 1) errorAt(0, "Program code storage space exhausted");
+  codeCount = start + n;
+  return start;
+}
+
+int codeCounter() { return codeCount; }
+
+// --- The kept expression -----------------------------------------------------------
+
+namespace {
+
+// Copies an expression; saving turns its texts into strings of the downward
+// region, restoring turns them back into interned texts.
+Cell copyExpr(Cell e, bool saving) {
+  if (!isPair(e)) return e;
+  Cell f = fst(e);
+  if (isBoxTag(f)) {
+    Cell s = snd(e);
+    if (f.raw >= IDENT_VAR && f.raw <= STRING_LIT) {
+      Text t(s.raw);
+      s = textCell(saving ? saveText(t) : findText(texts.chars + t.raw));
+    }
+    return makePair(f, s);
+  }
+  Cell a = copyExpr(f, saving);
+  Cell b = copyExpr(snd(e), saving);
+  return makePair(a, b);
+}
+
+}  // namespace
+
+void saveExpr(Cell e) {
+  texts.savedExpr = Cell();
+  texts.exprSaved = false;
+  texts.textTop = TEXT_STORE_SIZE;
+  Cell copy = copyExpr(e, true);
+  texts.savedExpr = copy;
+  texts.exprSaved = true;
+}
+
+Cell restoreExpr() {
+  if (!texts.exprSaved) return Cell();
+  return copyExpr(texts.savedExpr, false);
+}
+
+void markSavedExpr() { mark(texts.savedExpr); }

@@ -1,0 +1,57 @@
+#include "prims/table.h"
+#include "support/fixture.h"
+
+using GcTest = Installed;
+
+#ifndef WENDLE_GC_STRESS
+TEST_F(GcTest, TheHeapHoldsHeapSizePairsBeforeACollection) {
+  for (int i = 0; i < MIN_HEAP; i++) makePair(NIL, NIL);
+  EXPECT_EQ(heap.gcCount, 0);
+  makePair(NIL, NIL);
+  EXPECT_EQ(heap.gcCount, 1);
+}
+
+TEST_F(GcTest, TooLittleReclaimedIsAnError) {
+  push(NIL);
+  EXPECT_THROW(for (;;) stackAt(0) = cons(NIL, stackAt(0)), CommandAbort);
+}
+#endif
+
+TEST_F(GcTest, ReachableCellsSurviveAndIndirectionsAreShortCircuited) {
+  Cell target = ap(mkInt(7), NIL);
+  Cell chain = ap(INDIRECTION, ap(INDIRECTION, target));
+  push(ap(chain, NIL));
+  garbageCollect();
+  Cell root = stackAt(0);
+  EXPECT_EQ(fst(root), target);
+  EXPECT_EQ(intOf(fst(target)), 7);
+}
+
+TEST_F(GcTest, ACycleOfIndirectionsBecomesTheBlackHole) {
+  internals.blackHole = newName(findText("Gc Black Hole"));
+  Cell a = ap(INDIRECTION, NIL);
+  Cell b = ap(INDIRECTION, a);
+  setSnd(a, b);
+  push(ap(a, NIL));
+  garbageCollect();
+  EXPECT_EQ(fst(stackAt(0)), internals.blackHole);
+}
+
+namespace {
+__attribute__((noinline)) int openAndForget() {
+  Cell f = openFile("/dev/null");
+  return isPair(f) ? snd(f).raw : -1;
+}
+__attribute__((noinline)) void scrubStack() {
+  volatile std::int16_t scrub[4096];
+  for (auto& w : scrub) w = 0;
+}
+}  // namespace
+
+TEST_F(GcTest, UnreachableFileReferencesAreClosed) {
+  int slot = openAndForget();
+  ASSERT_GE(slot, 0);
+  scrubStack();
+  garbageCollect();
+  EXPECT_EQ(fileInSlot(slot), nullptr);
+}
