@@ -12,7 +12,11 @@ ensure_prerequisites() {
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing ${missing[*]} ..."
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
+    if ! { apt-get update -qq && apt-get install -y -qq "${missing[@]}"; } >/tmp/wendle-apt.log 2>&1; then
+      cat /tmp/wendle-apt.log >&2
+      echo "Installing ${missing[*]} failed." >&2
+      exit 1
+    fi
   else
     echo "Missing build tools: ${missing[*]}" >&2
     echo "Install them first, for example: sudo apt-get install -y ${missing[*]}" >&2
