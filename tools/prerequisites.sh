@@ -28,7 +28,8 @@ ensure_prerequisites() {
 build_in() {
   local dir=$1
   shift
-  local log="$dir.log"
+  local log="$dir/build.log"
+  mkdir -p "$dir"
   if ! { cmake -S "$ROOT" -B "$dir" "$@" && cmake --build "$dir" -j"$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "Build in $dir failed." >&2
