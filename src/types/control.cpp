@@ -1,5 +1,5 @@
 // The type checker's state and its answers to the control broadcast.
-#include "types/typevars.h"
+#include "types/infer.h"
 
 TypeChecker checker;
 Builtins builtins;
@@ -81,9 +81,10 @@ void typeControl(Control code) {
     case Control::INSTALL:
       checker.work = {};
       installSkeletons();
+      installBuiltins();
       break;
+    case Control::PRELUDE: preludeLookups(); break;
     case Control::EXIT:
-    case Control::BREAK:
-    case Control::PRELUDE: break;
+    case Control::BREAK: break;
   }
 }

@@ -5,7 +5,3 @@ void kindTyconGroup(Cell) {}
 void kindClassGroup(Cell) {}
 void kindInstance(Cell, int) {}
 void kindSignature(int, Cell) {}
-void addInstance(int, Cell, Cell) {}
-void typeChecking() {}
-Cell typeCheckExp() { return Cell(); }
-int listMonadDict() { return -1; }
