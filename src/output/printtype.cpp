@@ -30,11 +30,11 @@ void typeAt(Cell t, int level) {
     h = fst(h);
     args++;
   }
-  if (h == cellOf(LIST) && args == 1) {
+  if (h == Cell(LIST) && args == 1) {
     put("[");
     typeAt(snd(t), -4);
     put("]");
-  } else if (h == cellOf(ARROW) && args == 2) {
+  } else if (h == Cell(ARROW) && args == 2) {
     if (level > 8) put("(");
     typeAt(snd(fst(t)), 9);
     put(" -> ");

@@ -67,8 +67,8 @@ void installSkeletons() {
   TypeChecker::Tables& t = checker.tables;
   t = {};
   t.varSkeleton = mkOffset(0);
-  t.fnSkeleton = ap(ap(cellOf(ARROW), mkOffset(0)), mkOffset(1));
-  t.listSkeleton = ap(cellOf(LIST), mkOffset(0));
+  t.fnSkeleton = ap(ap(Cell(ARROW), mkOffset(0)), mkOffset(1));
+  t.listSkeleton = ap(Cell(LIST), mkOffset(0));
   t.starToStar = starKind(1);
 }
 

@@ -22,7 +22,7 @@ void initVar(int n, Cell kind) {
 
 int allocTypeVars(int n) {
   int first = allocate(n);
-  for (int i = 0; i < n; i++) initVar(first + i, cellOf(STAR));
+  for (int i = 0; i < n; i++) initVar(first + i, Cell(STAR));
   return first;
 }
 
@@ -96,7 +96,7 @@ Cell typeHead(Cell t, int o) {
 }
 
 bool isSynonymApplication(Cell head) {
-  return isTycon(head) && tycon(head).what == cellOf(SYNONYM_DEFN) && argCount == tycon(head).arity;
+  return isTycon(head) && tycon(head).what == Cell(SYNONYM_DEFN) && argCount == tycon(head).arity;
 }
 
 // The synonym's parameters become fresh variables bound to the arguments, so its
@@ -138,7 +138,7 @@ Cell getKind(Cell t, int o) {
     }
     case INTEGER: return typeVar(intOf(t)).kind;
     case OFFSET: return typeVar(o + offsetOf(t)).kind;
-    case UNIT: return cellOf(STAR);
+    case UNIT: return Cell(STAR);
     case LIST: return starKind(1);
     case ARROW: return starKind(2);
     case TYCON: return tycon(t).kind;
@@ -149,8 +149,8 @@ Cell getKind(Cell t, int o) {
 
 Cell starKind(int n) {
   if (n < KIND_CACHE_SIZE && checker.tables.starKinds[n] != Cell()) return checker.tables.starKinds[n];
-  Cell k = cellOf(STAR);
-  for (int i = 0; i < n; i++) k = pair(cellOf(STAR), k);
+  Cell k = Cell(STAR);
+  for (int i = 0; i < n; i++) k = pair(Cell(STAR), k);
   if (n < KIND_CACHE_SIZE) checker.tables.starKinds[n] = k;
   return k;
 }

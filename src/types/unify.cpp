@@ -157,7 +157,7 @@ bool unifyKinds(Cell k1, int o1, Cell k2, int o2) {
     bindTypeVar(v, k, o);
     return true;
   }
-  if (k1 == cellOf(STAR) && k2 == cellOf(STAR)) return true;
+  if (k1 == Cell(STAR) && k2 == Cell(STAR)) return true;
   if (cellKind(k1) == APPLICATION && cellKind(k2) == APPLICATION)
     return unifyKinds(fst(k1), o1, fst(k2), o2) && unifyKinds(snd(k1), o1, snd(k2), o2);
   checker.work.unifyFailure = nullptr;
