@@ -301,7 +301,7 @@ Cell typeTypedExpr(int line, Cell te) {
 // variables worth marking.
 void markAssumptions(Cell frames) {
   for (; isPair(frames); frames = snd(frames))
-    for (Cell as = fst(stack); isPair(as); as = snd(as)) {
+    for (Cell as = fst(frames); isPair(as); as = snd(as)) {
       Cell t = snd(fst(as));
       if (isTagged(t, TYPE_SCHEME)) continue;
       if (isTagged(t, CONTEXT_TYPE)) {
