@@ -121,7 +121,7 @@ TEST_F(DictionariesTest, EvidenceIsSelectedFromSuperclassAndContextDictionaries)
   EXPECT_EQ(fst(ev), mkSelector(3)) << "Eq has two members, then the instance context";
   EXPECT_EQ(snd(ev), entryEvidence(fst(lists)));
 
-  EXPECT_EQ(evidenceFrom(ords, r.type("Eq a"), v + 1), NIL) << "another variable";
+  EXPECT_EQ(evidenceFrom(ords, r.type("Eq a"), allocTypeVars(1)), NIL) << "another variable";
   EXPECT_EQ(evidenceFrom(ords, r.type("Ord a"), v), entryEvidence(fst(ords)));
 }
 
