@@ -85,6 +85,11 @@ void typeRestrictedGroup(Cell group) {
   Cell first = fst(group);
   Cell deferred = splitPreds(bindingLine(first), "binding group", firstMember(first), saved);
   w.pendingPreds = appendOnto(w.pendingPreds, deferred);
+  // The group has no context, so a variable its predicates constrain must stay
+  // shared with the scope that resolves them. A top-level group with predicates
+  // left is rejected anyway, and its report shows them generalised.
+  if (group != inference.topLevelGroup)
+    for (Cell ps = w.pendingPreds; isPair(ps); ps = snd(ps)) markPred(fst(ps));
   forEachMember(group, [](Cell, Cell var, Cell) { generaliseAss(0, Cell(), var); });
 }
 

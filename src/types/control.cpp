@@ -81,10 +81,10 @@ void typeControl(Control code) {
     case Control::INSTALL:
       checker.work = {};
       installSkeletons();
-      installBuiltins();
       break;
-    case Control::PRELUDE: preludeLookups(); break;
     case Control::EXIT:
-    case Control::BREAK: break;
+    case Control::BREAK:
+    case Control::PRELUDE: break;
   }
+  inferControl(code);
 }

@@ -11,10 +11,6 @@ namespace {
 
 TypeChecker::Work& work() { return checker.work; }
 
-// Set while the left side of a pattern binding is typed: its variables are the
-// group's members and are looked up, but literals are read as in a pattern.
-bool bindingLhs = false;
-
 void setResult(Cell t, int o) {
   work().resultType = t;
   work().resultOffset = o;
@@ -331,7 +327,7 @@ Cell typeExpr(int line, Cell e) {
   switch (cellKind(e)) {
     case IDENT_VAR:
     case OPER_VAR:
-      if (work().patternMode && !bindingLhs) {
+      if (work().patternMode && !inference.bindingLhs) {
         setVarResult(assumePatternVar(e));
         return e;
       }
@@ -376,13 +372,14 @@ Cell typePattern(int line, Cell p) {
   return result;
 }
 
-// The left side of a pattern binding: typed as a pattern whose variables are
-// the group's members, found in the group's assumptions.
+// The left side of a pattern binding: typed as a pattern (literals stay
+// literals) whose variables are the group's members, found in the group's
+// assumptions.
 Cell typeBindingLhs(int line, Cell p) {
-  bool saved = bindingLhs;
-  bindingLhs = true;
+  bool saved = inference.bindingLhs;
+  inference.bindingLhs = true;
   Cell result = typePattern(line, p);
-  bindingLhs = saved;
+  inference.bindingLhs = saved;
   return result;
 }
 

@@ -87,7 +87,19 @@ void instanceMemberBindings(Cell instance);
 void defaultMemberBindings(Cell cls);
 void typeMember(const char* context, Cell member, Cell implementation, Cell head, Cell kinds);
 
-// Built-in types and prelude entries (called from typeControl).
+// Built-in types and prelude entries.
 void installBuiltins();
 void preludeLookups();
+
+// State of inference kept beside the checker's registers; RESET clears it.
+struct InferState {
+  Cell topLevelGroup;       // the top-level group being typed, while typeDefnGroup runs
+  bool bindingLhs = false;  // typing a pattern binding's left side
+};
+extern InferState inference;
+
+// The answer of this part of the checker to the control broadcast, after
+// typeControl's own: INSTALL makes the built-in entries, PRELUDE looks up the
+// prelude's, RESET clears the inference state.
+void inferControl(Control code);
 inline bool monadSupport() { return checker.tables.monadPred != Cell(); }

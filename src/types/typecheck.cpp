@@ -53,6 +53,22 @@ void forEachImplementation(Cell members, Cell implementations, F f) {
 
 }  // namespace
 
+InferState inference;
+
+void inferControl(Control code) {
+  switch (code) {
+    case Control::RESET: inference = {}; break;
+    case Control::MARK: mark(inference.topLevelGroup); break;
+    case Control::INSTALL:
+      inference = {};
+      installBuiltins();
+      break;
+    case Control::PRELUDE: preludeLookups(); break;
+    case Control::EXIT:
+    case Control::BREAK: break;
+  }
+}
+
 void typeChecking() {
   resetChecker();
   enterScope();
@@ -82,7 +98,9 @@ void typeDefnGroup(Cell group) {
   groupFrame() = Cell();
   w.pendingPreds = Cell();
   revealRestrictedSynonyms(group);
+  inference.topLevelGroup = group;
   typeBindingGroup(group);
+  inference.topLevelGroup = Cell();
   if (w.pendingPreds != Cell()) unresolvedTopLevel(group);
   for (Cell as = localFrame(); isPair(as); as = snd(as)) {
     Cell member = fst(fst(as));
