@@ -169,4 +169,10 @@ class InferTest : public Installed {
   std::string typeFailure(Cell e) {
     return failure([&] { typeOf(e); });
   }
+  // The type of an expression, or the report of its failure.
+  std::string typeOrFailure(Cell e) {
+    std::string type;
+    std::string report = failure([&] { type = typeOf(e); });
+    return report.empty() ? type : report;
+  }
 };
