@@ -19,6 +19,14 @@ void primPlus(int base) {
   setSnd(root, sum);
 }
 
+// True when the argument is the integer 0.
+void primIsZero(int base) {
+  eval(stackAt(base + 1));
+  Cell root = stackAt(base);
+  setFst(root, INDIRECTION);
+  setSnd(root, machine.whnfInt == 0 ? builtins.nameTrue : builtins.nameFalse);
+}
+
 class EvalTest : public MachineTest {
  protected:
   Cell plus;
@@ -237,6 +245,31 @@ TEST_F(EvalTest, NumericPatternsMatchOrFail) {
       EXPECT_EQ(machine.failedRedex, root);
     }
     EXPECT_EQ(machine.failCatcher, 0);
+    clearStack();
+  }
+}
+
+TEST_F(EvalTest, GuardsTakeTheFirstTrueOneAndAFatbarCatchesTheirFailure) {
+  toggles.failOnError = 0;
+  Cell isZero = fn("isZero", 1);
+  name(isZero).primitive = primIsZero;
+  // f x | isZero x = 1 | isZero (plus x 1) = 2;  g x = (| isZero x = 1) [] 3
+  Cell f = fn("f"), g = fn("g");
+  compile(f, 1, guards({pair(ap(isZero, o(1)), mkInt(1)), pair(ap(isZero, ap2(plus, o(1), mkInt(1))), mkInt(2))}));
+  compile(g, 1, fatbar(guards({pair(ap(isZero, o(1)), mkInt(1))}), mkInt(3)));
+  struct Case {
+    Cell fun;
+    int arg;
+    bool matches;
+    int result;
+  } cases[] = {{f, 0, true, 1}, {f, -1, true, 2}, {f, 5, false, 0}, {g, 0, true, 1}, {g, 4, true, 3}};
+  for (const Case& c : cases) {
+    Cell root = ap(c.fun, mkInt(c.arg));
+    Cell failed = evalCatching(root);
+    EXPECT_EQ(failed, c.matches ? Cell() : root) << c.arg;
+    if (c.matches) {
+      EXPECT_EQ(machine.whnfInt, c.result) << c.arg;
+    }
     clearStack();
   }
 }
