@@ -11,19 +11,26 @@
 #include "input/input.h"
 #include "storage/storage.h"
 
-const CommandEntry commandTable[] = {
-    {":?", 8},     {":type", 7}, {":load", 2}, {":also", 3}, {":reload", 5},
-    {":project", 4}, {":edit", 0}, {":find", 1}, {":names", 9}, {":set", 11},
-    {":quit", 12}, {":cd", 14},  {":!", 13},   {":info", 15}, {"", 6},
-};
-
 namespace {
 
+// The command reader also answers UNKNOWN, QUIT at end of input and EMPTY_LINE.
 enum CommandCode {
   EDIT = 0, FIND = 1, LOAD = 2, ALSO = 3, PROJECT = 4, RELOAD = 5, EVAL = 6, TYPE = 7,
   HELP = 8, NAMES = 9, UNKNOWN = 10, SET = 11, QUIT = 12, SHELL = 13, CD = 14, INFO = 15,
   EMPTY_LINE = 16,
 };
+
+}  // namespace
+
+// The order decides abbreviations: ":c" is the earliest entry whose second
+// character is c. The empty word matches anything else: an expression.
+const CommandEntry commandTable[] = {
+    {":?", HELP},       {":type", TYPE}, {":load", LOAD}, {":also", ALSO},   {":reload", RELOAD},
+    {":project", PROJECT}, {":edit", EDIT}, {":find", FIND}, {":names", NAMES}, {":set", SET},
+    {":quit", QUIT},    {":cd", CD},     {":!", SHELL},   {":info", INFO},   {"", EVAL},
+};
+
+namespace {
 
 // Runs one command; false when the loop is to end.
 bool runCommand(int code) {

@@ -25,14 +25,15 @@ struct StubInput {
 };
 StubInput in;
 
-// A console read cut short by the interrupt signal is not the end of input.
+// A console read cut short by the interrupt signal is not the end of input; a
+// request that came just before the read is seen before blocking.
 int readConsole() {
   for (;;) {
+    pollInterrupt();
     errno = 0;
     int c = std::getchar();
     if (c != EOF || !std::ferror(stdin) || errno != EINTR) return c;
     std::clearerr(stdin);
-    pollInterrupt();
   }
 }
 
