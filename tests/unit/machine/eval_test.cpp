@@ -1,5 +1,8 @@
 // The evaluator running compiled bodies and small test primitives: results,
 // reduction and cell counts, sharing, strings, failures and stack limits.
+#include <sys/time.h>
+
+#include <csignal>
 #include <string>
 
 #include "machine_fixture.h"
@@ -305,6 +308,29 @@ TEST_F(EvalTest, AFailureIsReportedCaughtOrAnInternalError) {
   testing::internal::GetCapturedStdout();
   controlBroadcast(Control::RESET);
   EXPECT_EQ(machine.failCatcher, 0);
+}
+
+void requestInterrupt(int) { interruptRequested = 1; }
+
+TEST_F(EvalTest, LoopsThatNeverAllocateStillSeeTheInterrupt) {
+  // c = c cycles through the constant; loop x = loop x makes its root an
+  // indirection to itself.
+  Cell c = fn("c"), loop = fn("loop");
+  compile(c, 0, c);
+  compile(loop, 1, ap(loop, o(1)));
+  Cell loopRoot = ap(loop, UNIT);
+  std::signal(SIGALRM, requestInterrupt);
+  for (Cell e : {c, loopRoot}) {
+    interruptRequested = 0;
+    itimerval soon{};
+    soon.it_value.tv_usec = 20000;
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(eval(e), CommandAbort);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("{Interrupted!}"), std::string::npos);
+    clearStack();
+  }
+  std::signal(SIGALRM, SIG_DFL);
 }
 
 TEST_F(EvalTest, AllocOverflowsExactlyPastTheLastStackEntry) {
