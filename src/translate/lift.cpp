@@ -2,11 +2,12 @@
 // expression, goes through translation and pattern matching; local functions are
 // lifted to global names applied to the slots they use from enclosing scopes, and
 // every supercombinator's frame is renumbered before code generation.
+#include "translate/translate.h"
+
 #include "driver/report.h"
 #include "input/input.h"
 #include "machine/instructions.h"
 #include "machine/machine.h"
-#include "translate/translate.h"
 
 CompilerRegisters compiler;
 CodeGenerator codeGeneratorHook = nullptr;
@@ -23,7 +24,7 @@ void resetRegisters() { compiler = CompilerRegisters{}; }
 Cell entryArityCell(Cell entry) { return fst(snd(entry)); }
 Cell entryRest(Cell entry) { return snd(snd(entry)); }  // pair(freeSlots, pair(used, tree))
 
-Cell withoutPatternsRows(Cell alts) {
+Cell rowsWithEmptyScope(Cell alts) {
   Cell rows;
   for (; isPair(alts); alts = snd(alts)) rows = cons(withScope(Cell(), fst(alts)), rows);
   return rev(rows);
@@ -33,12 +34,12 @@ Cell withoutPatternsRows(Cell alts) {
 // arity of its first alternative.
 void compileAlternatives(Cell n, Cell alts) {
   int arity = length(fst(fst(alts)));
-  Cell rows = withoutPatternsRows(alts);
+  Cell rows = rowsWithEmptyScope(alts);
   Cell tree = match(arity, rows, offsetList(arity, 1, Cell()));
   compileSupercombinator(n, arity, Cell(), arity, lift(arity, Cell(), tree));
 }
 
-// Adds to *slots each slot of from that it lacks, in front.
+// result = list with each element of from that it lacks put in front; true if any was.
 bool addMissing(Cell from, Cell list, Cell& result) {
   bool added = false;
   result = list;

@@ -1,11 +1,12 @@
 // The pattern-matching compiler: alternatives to decision trees over numbered
 // frame slots, pattern bindings to selector bindings, and the resolution of every
 // variable of core to a slot, a global name or a local function still to be lifted.
+#include "translate/translate.h"
+
 #include <vector>
 
 #include "driver/options.h"
 #include "prims/table.h"
-#include "translate/translate.h"
 #include "types/types.h"
 
 namespace {
