@@ -71,8 +71,15 @@ void compileDefinitions() {
 }
 
 void compileGlobalFunction(Cell binding) {
-  Cell n = findName(textOf(fst(binding)));
-  if (n == NIL) internalError("compileGlobalFunction");
+  Text t = textOf(fst(binding));
+  Cell n = findName(t);
+  if (n == NIL) {
+    // An invented variable of a pattern binding gets its name from its first use;
+    // one that selects a field no other binding uses (the Just _ in (Just _, x) = e)
+    // has none yet.
+    if (!isInventedText(t)) internalError("compileGlobalFunction");
+    n = newName(t);
+  }
   resetRegisters();
   compileAlternatives(n, snd(binding));
 }

@@ -98,12 +98,23 @@ Cell variableRule(int co, Cell x, Cell rows, Cell rest, Cell& remaining) {
 
 bool sameNumber(Cell a, Cell b) { return cellKind(a) == INTEGER && intOf(a) == intOf(b); }
 
+// Whether the rest of a row, after its first pattern, can fail to match.
+bool restCanFail(Cell row) {
+  for (Cell ps = snd(rowPatterns(row)); isPair(ps); ps = snd(ps))
+    if (isRefutablePattern(fst(ps))) return true;
+  return rhsCanFail(rowRhs(row));
+}
+
 // Constructor and numeric rules: the leading rows of the run are moved, in
 // order, into one group per discriminator; the group cells become the case's
 // alternatives, so grouping costs exactly the alternatives' pairs.
 Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remaining) {
   Cell groups;
   Cell affine;  // the n+k or c*n discriminator of a numeric run, once met
+  // A literal's alternative is taken whenever the literal matches, even if its
+  // rows then fail; an n+k or c*n row after such a literal (which may match the
+  // same number) must therefore start a new run behind a fat bar.
+  bool literalCanFail = false;
   Cell rs = rows;
   while (isPair(rs)) {
     Cell row = fst(rs);
@@ -113,7 +124,9 @@ Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remainin
     if (numeric) {
       if (cellKind(d) == INTEGER) {
         if (affine != NIL) break;
+        literalCanFail = literalCanFail || restCanFail(row);
       } else if (affine == NIL) {
+        if (literalCanFail) break;
         affine = d;
       } else if (fst(d) != fst(affine) || snd(d) != snd(affine)) {
         break;

@@ -65,6 +65,13 @@ TEST_F(Lifting, ConstantsAndCasesKeepTheirSlots) {
   EXPECT_EQ(name(findName(findText("c"))).arity, 0);
 }
 
+// A field selected for a sub-pattern that binds nothing is still compiled.
+TEST_F(Lifting, UnusedSelectionOfAPatternBinding) {
+  toggles.conformality = 0;
+  newName(findText("x"));
+  EXPECT_EQ(compileGroup("((pat (#2 (Just _) x) e))"), (Results{"x/0: (_SEL #2 e 2)", "v0/0: (_SEL #2 e 1)"}));
+}
+
 TEST_F(Lifting, PromptExpression) {
   scriptLists.inputExpr = readTree("((lambda (x) (f x)) 1)");
   Cell kept = scriptLists.inputExpr;  // the input module is not there to mark it

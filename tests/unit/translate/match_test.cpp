@@ -47,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"(((n+ 1 n)) (guards ((p n) n))) (((n+ 1 m)) m) (((n+ 2 k)) k)",
              "(fatbar (case %1 of +1 -> (fatbar (guards (p %2) -> %2) %2)) (case %1 of +2 -> %2))"},
         Case{"(((c* 2 n)) n)", "(case %1 of *2 -> %2)"},
+        // A literal whose rows can still fail keeps a later n+k row reachable for its number.
+        Case{"((1) (guards (g a))) (((n+ 1 n)) n)", "(fatbar (case %1 of 1 -> (guards g -> a)) (case %1 of +1 -> %2))"},
+        Case{"((1 True) a) (((n+ 1 n) x) b)",
+             "(fatbar (case %2 of 1 -> (case %1 of True -> a)) (case %2 of +1 -> b))"},
+        Case{"((0 x) a) (((c* 2 n) y) (f n y))", "(case %2 of 0 -> a; *2 -> (f %3 %1))"},
         Case{"((1) a) ((2) b) ((1) c)", "(case %1 of 1 -> a; 2 -> b)"},
         // A row that cannot fail ends the rows; one that can falls back to the next.
         Case{"((x) a) ((y) b)", "a"},
