@@ -287,7 +287,8 @@ struct Printer {
         text(name(e).text);
         return;
       case TUPLE:
-        out += "#" + std::to_string(tupleOf(e));
+        out += "#";
+        out += std::to_string(tupleOf(e));
         return;
       case UNIT:
         out += "()";
@@ -302,8 +303,10 @@ struct Printer {
           out += "\\\\";
         else if (std::isprint(c))
           out += static_cast<char>(c);
-        else
-          out += "\\" + std::to_string(c);
+        else {
+          out += "\\";
+          out += std::to_string(c);
+        }
         out += "'";
         return;
       }
@@ -316,19 +319,24 @@ struct Printer {
         out += "\"";
         return;
       case DICT_REF:
-        out += "&" + std::to_string(snd(e).raw);
+        out += "&";
+        out += std::to_string(snd(e).raw);
         return;
       case SELECTOR:
-        out += "sel" + std::to_string(selectorOf(e));
+        out += "sel";
+        out += std::to_string(selectorOf(e));
         return;
       case OFFSET:
-        out += "%" + std::to_string(offsetOf(e));
+        out += "%";
+        out += std::to_string(offsetOf(e));
         return;
       case ADDPAT:
-        out += "+" + std::to_string(snd(e).raw);
+        out += "+";
+        out += std::to_string(snd(e).raw);
         return;
       case MULPAT:
-        out += "*" + std::to_string(snd(e).raw);
+        out += "*";
+        out += std::to_string(snd(e).raw);
         return;
       case AS_PATTERN:
         out += "(@ ";
@@ -384,7 +392,9 @@ struct Printer {
         out += ")";
         return;
       default:
-        out += "<?" + std::to_string(cellKind(e)) + ">";
+        out += "<?";
+        out += std::to_string(cellKind(e));
+        out += ">";
     }
   }
 
@@ -429,7 +439,8 @@ struct Printer {
 
   void entry(Cell en) {
     expr(fst(en));
-    out += "/" + std::to_string(intOf(fst(snd(en))));
+    out += "/";
+    out += std::to_string(intOf(fst(snd(en))));
     Cell rest = snd(snd(en));
     out += " free[";
     list(fst(rest), " ", &Printer::expr);
