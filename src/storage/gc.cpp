@@ -1,5 +1,7 @@
 // Mark-and-sweep collection of the heap of pairs. Roots are what every module
 // marks on MARK, the control stack and a conservative scan of the native stack.
+#include <initializer_list>
+
 #include "driver/options.h"
 #include "prims/table.h"
 #include "storage/internal.h"
@@ -68,6 +70,15 @@ void markStack() {
   for (int i = 0; i <= stack.sp; i++) mark(stack.entries[i]);
 }
 
+// An optimising compiler may keep the address of a pair's word instead of the
+// Cell itself across a call; such a pointer keeps its pair alive too.
+void markDerivedPointer(std::uintptr_t w) {
+  auto words = static_cast<std::uintptr_t>(heap.size) * sizeof(std::int16_t);
+  for (auto base : {reinterpret_cast<std::uintptr_t>(heap.fstArray), reinterpret_cast<std::uintptr_t>(heap.sndArray)})
+    if (w >= base && w < base + words)
+      markConservative(static_cast<std::int16_t>(static_cast<int>((w - base) / sizeof(std::int16_t)) - heap.size));
+}
+
 // Scans the native stack in 16-bit steps, so that a Cell kept in the low half of
 // a wider slot is found. Callee-saved registers are spilled into this frame first.
 __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
@@ -75,7 +86,11 @@ __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
   volatile std::int16_t here = 0;
   if (stackTop & 1) fatalError("gcCStack");
   auto p = reinterpret_cast<std::uintptr_t>(&here) & ~static_cast<std::uintptr_t>(1);
-  for (; p < stackTop; p += 2) markConservative(*reinterpret_cast<const std::int16_t*>(p));
+  for (; p < stackTop; p += 2) {
+    markConservative(*reinterpret_cast<const std::int16_t*>(p));
+    if ((p & (sizeof(std::uintptr_t) - 1)) == 0 && p + sizeof(std::uintptr_t) <= stackTop)
+      markDerivedPointer(*reinterpret_cast<const std::uintptr_t*>(p));
+  }
 }
 
 // Marks every root and sweeps; returns the number of pairs reclaimed.
