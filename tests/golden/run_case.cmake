@@ -6,9 +6,11 @@ if(EXISTS ${CASE}/args)
   string(STRIP "${args}" args)
   separate_arguments(args UNIX_COMMAND "${args}")
 endif()
-set(prelude ${REPO}/prelude/standard.prelude)
+# Relative to the case folder, so the expected output does not depend on where
+# the repository lies.
+file(RELATIVE_PATH prelude ${CASE} ${REPO}/prelude/standard.prelude)
 if(EXISTS ${CASE}/prelude)
-  set(prelude ${CASE}/prelude)
+  set(prelude prelude)
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env WENDLE=${prelude} EDITOR=true EDITLINE= ${WENDLE} ${args}
