@@ -2,10 +2,6 @@
 #include "static/static.h"
 
 void staticControl(Control) {}
-void tyconDefn(int, Cell, Cell, Cell) {}
-void classDefn(int, Cell, Cell) {}
-void instDefn(int, Cell, Cell) {}
-void primDefn(int, Cell, Cell) {}
 void checkDefns() {}
 void checkExpr() {}
 void hideRestrictedSynonyms() {}
