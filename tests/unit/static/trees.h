@@ -102,8 +102,8 @@ struct ErrorCase {
 inline void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 inline std::string caseName(const testing::TestParamInfo<ErrorCase>& c) { return c.param.name; }
 
-// Runs a check expected to fail and returns what it printed.
-inline std::string failureOf(const std::function<void()>& check) {
+// Runs a check expected to fail and returns everything it printed.
+inline std::string outputOf(const std::function<void()>& check) {
   testing::internal::CaptureStdout();
   bool aborted = false;
   try {
@@ -114,6 +114,14 @@ inline std::string failureOf(const std::function<void()>& check) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(aborted) << "no error; printed: " << out;
   return out;
+}
+
+// The report of a failing check, without the progress display before it.
+inline std::string failureOf(const std::function<void()>& check) {
+  std::string out = outputOf(check);
+  std::size_t start = out.find("INTERNAL ERROR");
+  if (start == std::string::npos) start = out.find("ERROR");
+  return start == std::string::npos ? out : out.substr(start);
 }
 
 inline std::string error(const std::string& message) { return "ERROR: " + message + "\n"; }

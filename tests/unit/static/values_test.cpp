@@ -253,6 +253,13 @@ TEST_F(Values, ExpressionAtThePrompt) {
   EXPECT_EQ(snd(body), fst(fst(snd(e))));
 }
 
+// An error during the analysis closes the progress line first.
+TEST_F(Values, ErrorDuringAnalysisEndsTheProgressLine) {
+  progressBreak();
+  values({eqn(var("g"), 1, var("y"))});
+  EXPECT_EQ(outputOf(checkDefns), "Dependency analysis\nERROR: Undefined variable \"y\"\n");
+}
+
 // A failed analysis leaves nothing behind for the next one.
 TEST_F(Values, FailureThenSuccess) {
   values({eqn(var("g"), 1, apply(var("undefinedThing"), {lambda(list({var("q")}), 1, var("q"))}))});
