@@ -12,6 +12,9 @@ Cell classC(Cell body) {
                      appendOnto(body, list({sig(2, {"f", "g"}, arrow(var("a"), var("a")))})));
 }
 
+// The kinds of a scheme over one variable of kind *: * -> *.
+bool isOneStarVariable(Cell kinds) { return isPair(kinds) && fst(kinds) == STAR && snd(kinds) == STAR; }
+
 class ClassErrors : public Installed, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ClassErrors, Reported) {
@@ -82,9 +85,9 @@ TEST_F(Installed, MembersAndDefaults) {
   EXPECT_EQ(name(f).number, 1);
   EXPECT_EQ(name(g).number, 2);
   EXPECT_EQ(name(g).defn, MEMBER_DEFN);
-  Cell scheme = name(g).type;  // C a => a -> a, over one variable
+  Cell scheme = name(g).type;  // C a => a -> a, over one variable of kind *
   ASSERT_TRUE(isTagged(scheme, TYPE_SCHEME));
-  EXPECT_EQ(fst(snd(scheme)), mkSelector(1));
+  EXPECT_TRUE(isOneStarVariable(fst(snd(scheme))));
   Cell qual = snd(snd(scheme));
   ASSERT_TRUE(isTagged(qual, CONTEXT_TYPE));
   EXPECT_EQ(fst(fst(snd(qual))), k.head);
@@ -135,7 +138,7 @@ TEST_F(Installed, QualifiedSignature) {
   checkDefns();
   Cell scheme = fst(snd(bindingIn(scriptLists.valDefns, "x")));
   ASSERT_TRUE(isTagged(scheme, TYPE_SCHEME));
-  EXPECT_EQ(fst(snd(scheme)), mkSelector(1));
+  EXPECT_TRUE(isOneStarVariable(fst(snd(scheme))));
   EXPECT_EQ(snd(snd(scheme)), type);
   EXPECT_EQ(fst(fst(fst(snd(type)))), eq);
   EXPECT_FALSE(isAmbiguous(scheme));
