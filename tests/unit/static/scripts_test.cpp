@@ -153,4 +153,25 @@ TEST_F(Scripts, AGoodScript) {
   EXPECT_TRUE(isTagged(sigType, TYPE_SCHEME));
 }
 
+// type T = () in f, g :: T: the signature joins the top level, and only the
+// groups defining f or g see through T.
+TEST_F(Scripts, RestrictedSynonym) {
+  load("type T = () in f, g :: T\nf = ()\ng = f\nh = ()\n");
+  Cell t = findTycon(findText("T"));
+  EXPECT_EQ(fst(snd(bindingIn(scriptLists.valDefns, "g"))), t);
+  EXPECT_EQ(groupTexts(scriptLists.valDefns), "[f] [g] [h]");
+  revealRestrictedSynonyms(fst(snd(scriptLists.valDefns)));
+  EXPECT_EQ(tycon(t).what, SYNONYM_DEFN);
+  revealRestrictedSynonyms(fst(snd(snd(scriptLists.valDefns))));
+  EXPECT_EQ(tycon(t).what, RESTRICTED_SYNONYM_DEFN);
+}
+
+// A load that fails part way leaves nothing that disturbs the next one.
+TEST_F(Scripts, FailedLoadThenGoodLoad) {
+  failureOf([] { load("f x = case x of { y -> let z = y in w }\n"); });
+  controlBroadcast(Control::RESET);
+  load("f x = case x of { y -> let z = y in z }\n");
+  EXPECT_EQ(groupTexts(scriptLists.valDefns), "[f]");
+}
+
 }  // namespace
