@@ -95,7 +95,8 @@ struct InputState {
     bool skipLayoutCheck = false;
     bool parseStarting = false;
     int startToken = 0;
-    Text repeatText;  // the repeat string, looked up when a keyboard parse starts
+    bool keyboardParse = false;  // the parse reads the prompt line (which may close early)
+    Text repeatText;             // the repeat string, looked up when a keyboard parse starts
     char tokenBuffer[MAX_TOKEN + 1] = {};
     int tokenLength = 0;
   } work;

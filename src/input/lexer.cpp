@@ -264,7 +264,7 @@ int readIdentifier() {
       return token;
     }
   }
-  if (in.inputMode == KEYBOARD_LINE && t == in.repeatText) return repeatToken();
+  if (in.keyboardParse && t == in.repeatText) return repeatToken();
   top() = ap(isCon ? IDENT_CON : IDENT_VAR, textCell(t));
   return isCon ? tokens::CONID : tokens::VARID;
 }
@@ -275,7 +275,7 @@ int readSymbol() {
   Text t = findText(in.tokenBuffer);
   for (int i = 0; i < NUM_RESERVED_SYMBOLS; i++)
     if (input.tables.symbolText[i] == t) return reservedSymbols[i].token;
-  if (in.inputMode == KEYBOARD_LINE && t == in.repeatText) return repeatToken();
+  if (in.keyboardParse && t == in.repeatText) return repeatToken();
   top() = ap(isCon ? OPER_CON : OPER_VAR, textCell(t));
   return isCon ? tokens::CONSYM : tokens::VARSYM;
 }
@@ -377,7 +377,8 @@ int readToken() {
     in.parseStarting = false;
     in.openBracePending = false;
     in.skipLayoutCheck = false;
-    if (in.inputMode == KEYBOARD_LINE) in.repeatText = findText(settings.repeatString);
+    in.keyboardParse = in.inputMode == KEYBOARD_LINE;
+    if (in.keyboardParse) in.repeatText = findText(settings.repeatString);
     return in.startToken;
   }
   if (in.openBracePending) {
