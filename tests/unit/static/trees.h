@@ -56,41 +56,18 @@ inline Cell comprehension(Cell e, std::initializer_list<Cell> quals) {
 }
 inline Cell generator(Cell p, Cell e) { return ap(GENERATOR, pair(p, e)); }
 
-// Stand-ins for the recording done while a script is parsed.
+// The recording done while a script is parsed, returning the new entry.
 inline Cell recordTycon(int line, Cell lhs, Cell rhs, Cell what) {
-  Cell tc = newTycon(textOf(headOf(lhs)));
-  TyconRecord& t = tycon(tc);
-  t.line = static_cast<std::int16_t>(line);
-  t.arity = static_cast<std::int16_t>(argCount);
-  t.defn = pair(lhs, rhs);
-  t.what = what;
-  scriptLists.tyconDefns = cons(tc, scriptLists.tyconDefns);
-  if (isPair(what)) {
-    scriptLists.restrictedSynonyms = cons(pair(tc, what), scriptLists.restrictedSynonyms);
-    t.what = RESTRICTED_SYNONYM_DEFN;
-  }
-  return tc;
+  tyconDefn(line, lhs, rhs, what);
+  return fst(scriptLists.tyconDefns);
 }
 inline Cell recordClass(int line, Cell context, Cell head, Cell body) {
-  Cell c = newClass(textOf(headOf(head)));
-  ClassRecord& k = cclass(c);
-  k.line = static_cast<std::int16_t>(line);
-  k.arity = static_cast<std::int16_t>(argCount);
-  k.head = head;
-  k.supers = context;
-  k.members = body;
-  scriptLists.classDefns = cons(c, scriptLists.classDefns);
-  return c;
+  classDefn(line, pair(context, head), body);
+  return fst(scriptLists.classDefns);
 }
 inline Cell recordInstance(int line, Cell context, Cell head, Cell body) {
-  Cell in = newInst();
-  InstanceRecord& r = inst(in);
-  r.line = static_cast<std::int16_t>(line);
-  r.head = head;
-  r.context = context;
-  r.members = body;
-  scriptLists.instDefns = cons(in, scriptLists.instDefns);
-  return in;
+  instDefn(line, pair(context, head), body);
+  return fst(scriptLists.instDefns);
 }
 
 // A table row of a script and the message its analysis reports.
