@@ -7,7 +7,6 @@
 #include "driver/report.h"
 #include "input/input.h"
 #include "machine/instructions.h"
-#include "machine/machine.h"
 
 CompilerRegisters compiler;
 CodeGenerator codeGeneratorHook = nullptr;
@@ -94,7 +93,7 @@ void compileMemberDefinition(Cell n) {
   compileAlternatives(n, alts);
 }
 
-void compileExpression() {
+int compileExpression() {
   resetRegisters();
   Cell e = translate(scriptLists.inputExpr);
   e = pmcTerm(0, Cell(), e);
@@ -103,8 +102,9 @@ void compileExpression() {
   compiler.freeList = Cell();
   compiler.freeCount = 0;
   compiler.topSlot = 0;
-  machine.expressionCode = generate(Cell(), 0, preComp(e));
+  int address = generate(Cell(), 0, preComp(e));
   scriptLists.inputExpr = Cell();
+  return address;
 }
 
 Cell liftVar(Cell env, Cell v) {

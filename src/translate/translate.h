@@ -5,7 +5,7 @@
 #include "storage/storage.h"
 
 void compileDefinitions();
-void compileExpression();  // the expression at the prompt; sets expressionCode
+int compileExpression();  // the expression at the prompt; returns the address of its code
 
 // Number of fields a case discriminator binds (also used by the wendc listing).
 int discrArity(Cell d);

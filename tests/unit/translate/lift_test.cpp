@@ -75,9 +75,9 @@ TEST_F(Lifting, UnusedSelectionOfAPatternBinding) {
 TEST_F(Lifting, PromptExpression) {
   scriptLists.inputExpr = readTree("((lambda (x) (f x)) 1)");
   Cell kept = scriptLists.inputExpr;  // the input module is not there to mark it
-  compileExpression();
+  int address = compileExpression();
   EXPECT_EQ(results(), (Results{"v1/1: (f %1)", "/0: (v1 1)"}));
-  EXPECT_EQ(machine.expressionCode, 2);
+  EXPECT_EQ(address, 2);
   EXPECT_EQ(scriptLists.inputExpr, Cell());
   EXPECT_NE(kept, Cell());
 }
