@@ -1,0 +1,43 @@
+// The machine's answer to the control broadcast: the code store with its shared
+// failure instruction, and the evaluator registers.
+#include <cstdio>
+#include <new>
+
+#include "machine/instructions.h"
+#include "machine/machine.h"
+#include "output/output.h"
+
+void machineControl(Control code) {
+  switch (code) {
+    case Control::INSTALL:
+      if (!codeStore) {
+        codeStore = new (std::nothrow) std::int16_t[CODE_STORE_SIZE];
+        if (!codeStore) fatalError("Cannot allocate program memory");
+      }
+      machine = MachineRegisters{};
+      // Label 0 of every supercombinator jumps here: failure no FATBAR catches.
+      codeGen.failAddress = allocCode(1);
+      codeStore[codeGen.failAddress] = iFAIL;
+      break;
+    case Control::RESET:
+      machine.failCatcher = 0;
+      break;
+    case Control::MARK:
+      mark(machine.whnfHead);
+      mark(machine.failedRedex);
+      break;
+    default:
+      break;
+  }
+}
+
+// TEMPORARY: the printing primitives will own this report (showError of the
+// redex, then abandoning the evaluation); until they exist the redex is shown
+// in braces and the command is abandoned.
+void reportProgramError(Cell redex) {
+  std::printf("\nProgram error: {");
+  printExpr(stdout, redex);
+  std::printf("}");
+  std::fflush(stdout);
+  throw CommandAbort{};
+}
