@@ -17,8 +17,11 @@ constexpr int PREC_ARG = 11;
 Cell call3(Cell f, int d, Cell x, Cell rest) { return ap(ap(ap(f, mkInt(d)), x), rest); }
 Cell call2(Cell f, Cell x, Cell rest) { return ap(ap(f, x), rest); }
 
-// The printed form of a character inside the given quotes.
+// The printed form of a character inside the given quotes: a printable character
+// is itself, the quote escaped; the others take their names from the lexer's
+// escape table.
 Cell consEscaped(int c, char quote, Cell rest) {
+  if (c >= 32 && c <= 126) return c == quote ? consChar('\\', consChar(c, rest)) : consChar(c, rest);
   char text[16];
   std::strncpy(text, unlexChar(c, quote), sizeof text - 1);
   text[sizeof text - 1] = 0;
@@ -293,7 +296,9 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
   }
 }
 
-void reportProgramError(Cell redex) {
+// Weak while the evaluator still carries its temporary report of the same name;
+// once that is gone this is the only definition.
+__attribute__((weak)) void reportProgramError(Cell redex) {
   std::fputs("\nProgram error: ", stdout);
   writeString(stdout, showError(redex, builtins.nameNil), true);
   abandonEvaluation();
