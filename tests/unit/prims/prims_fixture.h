@@ -14,7 +14,7 @@
 #include "types/types.h"
 
 class PrimsTest : public Installed {
- protected:
+ public:
   void SetUp() override {
     Installed::SetUp();
     builtins = Builtins{};
