@@ -1,6 +1,5 @@
 // Running Dialogue programs: the request loop, the nine requests and their
 // responses, the channels, and lazy reading of files and of standard input.
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,22 +10,15 @@
 
 namespace {
 
-// The terminal state saved while a program reads the console without echo.
-struct Console {
-  bool echoOff = false;
-  bool termChanged = false;
-  termios saved{};
-} console;
-
 void echoOff() {
-  if (!console.termChanged && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &console.saved) == 0) {
-    termios raw = console.saved;
+  if (!prims.console.termChanged && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &prims.console.saved) == 0) {
+    termios raw = prims.console.saved;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) console.termChanged = true;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) prims.console.termChanged = true;
   }
-  console.echoOff = true;
+  prims.console.echoOff = true;
 }
 
 Cell stringLiteral(Text t) { return ap(STRING_LIT, textCell(t)); }
@@ -134,23 +126,23 @@ Cell carryOut(Cell request) {
 }  // namespace
 
 void restoreEcho() {
-  if (console.termChanged) tcsetattr(STDIN_FILENO, TCSANOW, &console.saved);
-  console.termChanged = false;
-  console.echoOff = false;
+  if (prims.console.termChanged) tcsetattr(STDIN_FILENO, TCSANOW, &prims.console.saved);
+  prims.console.termChanged = false;
+  prims.console.echoOff = false;
 }
 
 // The responses form a list that grows as requests are carried out. Its unfilled
 // end is an application of error, so a program that looks at a response before
 // asking for it fails with that message; carrying out a request turns that node
-// into response : (the next such application).
+// into response : (the next such application). Every node is complete before the
+// next allocation, as a collection may run in any of them.
 void runDialogue(Cell program) {
   prims.work.stdinUsed = false;
   prims.work.echoDone = false;
-  Cell holder = pair(INDIRECTION, NIL);
-  Cell requests = ap(program, holder);
+  Cell pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+  Cell placeholder = pair(INDIRECTION, pending);
+  Cell requests = ap(program, placeholder);
   for (;;) {
-    Cell pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
-    setSnd(holder, pending);
     clearStack();
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
@@ -162,7 +154,9 @@ void runDialogue(Cell program) {
     if (failed != NIL) dialogueError(failed);
     Cell response = carryOut(request);
     setFst(pending, ap(builtins.nameCons, response));
-    holder = pending;
+    Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+    setSnd(pending, next);
+    pending = next;
   }
   restoreEcho();
 }
@@ -194,7 +188,7 @@ const char* evalText(Cell s) {
 
 void primInput(int base) {
   int c = std::getchar();
-  if (console.echoOff && c == '\r') c = '\n';
+  if (prims.console.echoOff && c == '\r') c = '\n';
   if (c == EOF || c < 0 || c > 255) {
     std::clearerr(stdin);
     updateRoot(base, builtins.nameNil);

@@ -2,6 +2,8 @@
 // primitive table points at, and the helpers that build results in the graph.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdio>
 
 #include "machine/machine.h"
@@ -19,6 +21,11 @@ struct PrimsState {
     bool stdinUsed = false;
     bool echoDone = false;
   } work;
+  struct Console {  // the terminal as a program reading without echo left it
+    bool echoOff = false;
+    bool termChanged = false;  // saved holds the settings to restore
+    termios saved{};
+  } console;
 };
 extern PrimsState prims;
 
