@@ -1,2 +1,21 @@
-// Entry point of the interpreter (to be written).
-int main() { return 0; }
+// Entry point of the interpreter: banner, command loop, farewell.
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/control.h"
+#include "driver/driver.h"
+#include "driver/report.h"
+#include "storage/storage.h"
+
+int main(int argc, char** argv) {
+  int stackTop = 0;  // the collector scans the native stack up to here
+  recordStackTop(&stackTop);
+  std::printf("Wendle Version 2.28b\n\n");
+  std::fflush(stdout);
+  installInterruptHandler();
+  interpreter(argc, argv);
+  std::printf("[Leaving Wendle]\n");
+  controlBroadcast(Control::EXIT);
+  std::fflush(stdout);
+  return EXIT_SUCCESS;
+}

@@ -58,6 +58,17 @@ struct ScriptList {
 extern ScriptList scripts;
 
 char* copyString(const char* s);  // owned copy; "String storage space exhausted"
+void setText(char*& slot, const char* s);  // replaces an owned text, freeing the old one
 void processOption(const char* s);
 void addScriptName(const char* s);
 void optionHelp();
+
+// Loading: both programs read the prelude, the scripts and project files alike.
+void readScripts(int start);  // brings the loaded scripts up to date from entry start on
+void readScript(const char* name, long size);
+void dropScripts(int start);  // forgets entries from start on and what they produced
+void useProject(const char* name);
+void forgetProject();
+void listLoadedScripts();  // "Wendle session for:" and the loaded scripts
+const char* lastFileName();  // the place :edit opens, nullptr when none
+int lastFileLine();

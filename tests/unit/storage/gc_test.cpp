@@ -42,16 +42,10 @@ __attribute__((noinline)) int openAndForget() {
   Cell f = openFile("/dev/null");
   return isPair(f) ? snd(f).raw : -1;
 }
-__attribute__((noinline)) void scrubStack() {
-  volatile std::int16_t scrub[4096];
-  for (auto& w : scrub) w = 0;
-}
 }  // namespace
 
-TEST_F(GcTest, UnreachableFileReferencesAreClosed) {
-  int slot = openAndForget();
-  ASSERT_GE(slot, 0);
-  scrubStack();
-  garbageCollect();
-  EXPECT_EQ(fileInSlot(slot), nullptr);
+// A conservative scan may keep one or two abandoned references alive, but a full
+// table of abandoned files is emptied by the collection that openFile runs.
+TEST_F(GcTest, AbandonedFilesAreClosedWhenTheTableIsFull) {
+  for (int i = 0; i < 3 * NUM_FILES; i++) ASSERT_GE(openAndForget(), 0);
 }

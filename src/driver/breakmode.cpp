@@ -1,0 +1,38 @@
+// The keyboard interrupt, shared by both programs: the signal handler only
+// records the request, and the break mode decides whether a poll point acts on
+// it at once (immediate) or leaves it pending (deferred, during a collection).
+#include <csignal>
+
+#include "driver/report.h"
+
+volatile std::sig_atomic_t interruptRequested = 0;
+
+namespace {
+
+struct BreakState {
+  bool immediate = true;
+};
+BreakState breakState;
+
+void recordInterrupt(int) { interruptRequested = 1; }
+
+}  // namespace
+
+// Without SA_RESTART a read from the console returns with EINTR, so a program
+// waiting at the prompt gets to see the request.
+void installInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = recordInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool setBreakMode(bool immediate) {
+  bool previous = breakState.immediate;
+  breakState.immediate = immediate;
+  if (immediate && interruptRequested) handleInterrupt();
+  return previous;
+}
+
+bool breakModeImmediate() { return breakState.immediate; }

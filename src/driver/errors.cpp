@@ -1,0 +1,87 @@
+// The interpreter's error reports: ERROR, INTERNAL ERROR and FATAL ERROR, and
+// the end of an evaluation's output that every report prints first.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/control.h"
+#include "driver/driver.h"
+#include "driver/options.h"
+#include "driver/report.h"
+#include "machine/machine.h"
+#include "storage/storage.h"
+
+bool evalInProgress = false;
+
+namespace {
+const char* plural(unsigned long count) { return count == 1 ? "" : "s"; }
+}  // namespace
+
+void finishEvalOutput() {
+  if (evalInProgress) {
+    evalInProgress = false;
+    std::printf("\n");
+    if (toggles.showStats) {
+      unsigned long reductions = machine.numReductions;
+      unsigned long cells = heap.cellsAllocated;
+      unsigned gcs = heap.gcCount;
+      std::printf("(%lu reduction%s, ", reductions, plural(reductions));
+      std::printf("%lu cell%s", cells, plural(cells));
+      if (gcs > 0) std::printf(", %u garbage collection%s", gcs, plural(gcs));
+      std::printf(")\n");
+    }
+  }
+  std::fflush(stdout);
+}
+
+void errorHeader(int line) {
+  progressBreak();
+  finishEvalOutput();
+  std::printf("ERROR");
+  if (const char* file = currentFile()) {
+    std::printf(" \"%s\"", file);
+    setLastFile(file, line);
+    if (line != 0) std::printf(" (line %d)", line);
+    setCurrentFile(nullptr);
+  }
+  std::printf(": ");
+  std::fflush(stdout);
+}
+
+void errorAbort() {
+  std::printf("\n");
+  std::fflush(stdout);
+  throw CommandAbort{};
+}
+
+void errorAt(int line, const char* format, ...) {
+  errorHeader(line);
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  errorAbort();
+}
+
+void internalError(const char* routine) {
+  progressBreak();
+  finishEvalOutput();
+  std::printf("INTERNAL ERROR: %s\n", routine);
+  std::fflush(stdout);
+  throw CommandAbort{};
+}
+
+void fatalError(const char* message) {
+  std::fflush(stdout);
+  std::printf("\nFATAL ERROR: %s\n", message);
+  controlBroadcast(Control::EXIT);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+void abandonEvaluation() {
+  progressBreak();
+  finishEvalOutput();
+  std::fflush(stdout);
+  throw CommandAbort{};
+}

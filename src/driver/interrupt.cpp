@@ -1,0 +1,18 @@
+// The interpreter's answer to a keyboard interrupt: abandon the command, with
+// the statistics of an evaluation that was under way.
+#include <cstdio>
+
+#include "driver/control.h"
+#include "driver/driver.h"
+#include "driver/report.h"
+
+void handleInterrupt() {
+  if (!breakModeImmediate()) return;  // a collection is running: acted on when it ends
+  interruptRequested = 0;
+  std::printf("{Interrupted!}\n");
+  controlBroadcast(Control::BREAK);
+  progressBreak();
+  finishEvalOutput();
+  std::fflush(stdout);
+  throw CommandAbort{};
+}
