@@ -32,7 +32,6 @@ Cell failure(Cell ioError, Cell message) { return ap(builtins.nameFailure, ap(io
   std::fputs("\nDialogue error: ", stdout);
   writeString(stdout, showError(failed, builtins.nameNil), true);
   abandonEvaluation();
-  throw CommandAbort{};  // not reached: abandonEvaluation returns to the command loop
 }
 
 // The name a request's String argument stands for; a dialogue error otherwise.
@@ -221,12 +220,4 @@ void readFileRef(Cell c) {
   Cell rest = pair(FILE_REF, Cell(slot));
   setFst(c, charCells[ch]);
   setSnd(c, rest);
-}
-
-// Temporary: the driver's abandonEvaluation replaces this weak definition once it
-// exists.
-__attribute__((weak)) void abandonEvaluation() {
-  progressBreak();
-  std::fflush(stdout);
-  throw CommandAbort{};
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "driver/driver.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
 #include "prims/table.h"
@@ -106,7 +107,3 @@ void primNsprint(int base);
 
 void primInput(int base);
 void primFopen(int base);
-
-// Stand-in until the driver's header declares it: prints the end of the
-// evaluation's output and returns to the command loop (never returns).
-void abandonEvaluation();

@@ -302,5 +302,4 @@ __attribute__((weak)) void reportProgramError(Cell redex) {
   std::fputs("\nProgram error: ", stdout);
   writeString(stdout, showError(redex, builtins.nameNil), true);
   abandonEvaluation();
-  throw CommandAbort{};  // not reached: abandonEvaluation returns to the command loop
 }
