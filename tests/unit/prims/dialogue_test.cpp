@@ -3,17 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "prims/internal.h"
 #include "prims_fixture.h"
 
 namespace {
-
-Cell quiet;  // marks a request whose response the test program does not show
-
-void updateRoot(int base, Cell v) {
-  setFst(stackAt(base), INDIRECTION);
-  setSnd(stackAt(base), v);
-}
 
 // nth k xs: element k of a list.
 void primNth(int base) {
@@ -30,27 +25,18 @@ void primNth(int base) {
 }
 Cell nth;
 
-// program qs responses: each request of qs, followed (unless quiet) by a request
-// that writes the response to it on standard output, one line each.
+// program qs responses: each request of qs, followed by a request that writes the
+// response to it on standard output, one line each.
 void primProgram(int base) {
   Cell qs = stackAt(base + 2), responses = stackAt(base + 1);
   std::vector<Cell> requests;
   for (; qs != builtins.nameNil; qs = snd(qs)) requests.push_back(snd(fst(qs)));
-  auto isQuiet = [](Cell q) { return isPair(q) && fst(q) == quiet; };
-  std::vector<int> position;  // of each request in the list built
-  for (int i = 0, p = 0; i < static_cast<int>(requests.size()); p += isQuiet(requests[i++]) ? 1 : 2)
-    position.push_back(p);
   Cell out = builtins.nameNil;
   for (int i = static_cast<int>(requests.size()) - 1; i >= 0; i--) {
-    Cell q = requests[i];
-    if (isQuiet(q)) {
-      q = snd(q);
-    } else {
-      Cell response = PrimsTest::ap2(nth, mkInt(position[i]), responses);
-      Cell line = PrimsTest::ap3(internals.print, mkInt(0), response, PrimsTest::str("\n"));
-      out = PrimsTest::ap2(builtins.nameCons, PrimsTest::ap2(builtins.nameAppendChan, PrimsTest::str("stdout"), line), out);
-    }
-    out = PrimsTest::ap2(builtins.nameCons, q, out);
+    Cell response = PrimsTest::ap2(nth, mkInt(2 * i), responses);
+    Cell line = PrimsTest::ap3(internals.print, mkInt(0), response, PrimsTest::str("\n"));
+    out = PrimsTest::ap2(builtins.nameCons, PrimsTest::ap2(builtins.nameAppendChan, PrimsTest::str("stdout"), line), out);
+    out = PrimsTest::ap2(builtins.nameCons, requests[i], out);
   }
   updateRoot(base, out);
 }
@@ -67,7 +53,6 @@ class DialogueTest : public PrimsTest {
   std::string dir;
   void SetUp() override {
     PrimsTest::SetUp();
-    quiet = newName(findText("quiet"));
     nth = fn("nth", 2, primNth);
     program = fn("program", 2, primProgram);
     char pattern[] = "/tmp/prims_dialogueXXXXXX";
@@ -136,22 +121,40 @@ TEST_F(DialogueTest, FilesAreWrittenAppendedAndReadBack) {
 }
 
 TEST_F(DialogueTest, StandardInputAndEchoAreHandedOutOnce) {
+  ASSERT_NE(std::freopen(path("hello").c_str(), "r", stdin), nullptr);
   Cell stdinChan = str("stdin");
   Cell first = list({
-      ap(quiet, ap(builtins.nameReadChan, stdinChan)),
+      ap(builtins.nameReadChan, stdinChan),
       ap(builtins.nameReadChan, stdinChan),
       ap(builtins.nameEcho, builtins.nameFalse),
       ap(builtins.nameReadChan, str("keyboard")),
   });
-  EXPECT_EQ(run(first), "Failure (ReadError \"stdin\")\n"
+  EXPECT_EQ(run(first), "Str \"hi\"\n"
+                        "Failure (ReadError \"stdin\")\n"
                         "Failure (OtherError \"stdin already in use\")\n"
                         "Failure (SearchError \"keyboard\")\n");
-  // A new dialogue may read standard input and use Echo again.
+  // A new dialogue may use Echo again, once.
   Cell second = list({
       ap(builtins.nameEcho, builtins.nameTrue),
       ap(builtins.nameEcho, builtins.nameTrue),
   });
   EXPECT_EQ(run(second), "Success\nFailure (OtherError \"repeated Echo request\")\n");
+}
+
+TEST_F(DialogueTest, AnAbandonedWriteLeavesItsFileToTheNextReset) {
+  toggles.failOnError = 1;
+  Cell undefined = newName(findText("undefined"));
+  addPrim(0, undefined, "primFail", NIL);
+  Cell requests = list({ap2(builtins.nameWriteFile, s(path("out")), ap2(builtins.nameCons, mkChar('x'), undefined))});
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(runDialogue(ap(program, requests)), CommandAbort);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Program error"), std::string::npos);
+  EXPECT_NE(prims.work.outputFile, nullptr);
+  controlBroadcast(Control::RESET);
+  EXPECT_EQ(prims.work.outputFile, nullptr);
+  std::stringstream contents;
+  contents << std::ifstream(path("out")).rdbuf();
+  EXPECT_EQ(contents.str(), "x");
 }
 
 TEST_F(DialogueTest, FileContentsAreReadLazilyAndClosedAtTheEnd) {
