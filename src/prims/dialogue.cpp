@@ -45,6 +45,11 @@ bool exists(const char* path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
 }
+// A directory opens for reading but yields nothing: it is answered as unreadable.
+bool isDirectory(const char* path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
 
 // WriteFile and AppendFile: the output file stays recorded while it is written,
 // so that a RESET after an abandoned evaluation closes it.
@@ -69,7 +74,7 @@ Cell carryOut(Cell request) {
   if (h == builtins.nameReadFile && n == 1) {
     const char* path = nameArgument(request, a1);
     if (!exists(path)) return failure(builtins.nameSearchError, a1);
-    Cell contents = std::filesystem::is_directory(path) ? Cell() : openFile(path);
+    Cell contents = isDirectory(path) ? Cell() : openFile(path);
     if (contents == NIL) return failure(builtins.nameReadError, a1);
     return ap(builtins.nameStr, contents);
   }

@@ -81,6 +81,7 @@ TEST_F(DialogueTest, RequestsAreAnsweredInOrder) {
   Cell requests = list({
       ap(builtins.nameReadFile, s(path("missing"))),
       ap(builtins.nameReadFile, s(path("hello"))),
+      ap(builtins.nameReadFile, s(dir)),
       builtins.nameGetArgs,
       builtins.nameGetProgName,
       ap2(builtins.nameAppendChan, str("stdecho"), str("out\n")),
@@ -90,6 +91,7 @@ TEST_F(DialogueTest, RequestsAreAnsweredInOrder) {
   });
   EXPECT_EQ(run(requests), "Failure (SearchError \"" + path("missing") + "\")\n" +
                                "Str \"hi\"\n"
+                               "Failure (ReadError \"" + dir + "\")\n"
                                "StrList []\n"
                                "Failure (OtherError [])\n"
                                "out\n"
