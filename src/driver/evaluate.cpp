@@ -46,7 +46,7 @@ void evaluateExpression() {
     std::printf("\n");
     errorAbort();
   }
-  compileExpression();
+  machine.expressionCode = compileExpression();
   machine.numReductions = 0;
   heap.cellsAllocated = 0;
   heap.gcCount = 0;

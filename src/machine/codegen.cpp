@@ -44,7 +44,11 @@ void doCont(int cont) {
 
 int slotOf(Cell offset) { return codeGen.slots[offsetOf(offset)]; }
 
-void setSlot(int n, int position) { codeGen.slots[n] = static_cast<std::int16_t>(position); }
+// Slots are numbered offsets, so a frame cannot grow past the offset range.
+void setSlot(int n, int position) {
+  if (n >= NUM_OFFSETS) errorAt(0, "Compiled code too complex");
+  codeGen.slots[n] = static_cast<std::int16_t>(position);
+}
 
 // Fields bound by a case discriminator: they occupy the slots above co.
 int caseFields(Cell d) {

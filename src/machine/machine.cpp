@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "driver/driver.h"
 #include "machine/instructions.h"
 #include "machine/machine.h"
 #include "output/output.h"
@@ -32,12 +33,10 @@ void machineControl(Control code) {
 }
 
 // TEMPORARY: the printing primitives will own this report (showError of the
-// redex, then abandoning the evaluation); until they exist the redex is shown
-// in braces and the command is abandoned.
+// redex); until they exist the redex is shown in braces.
 void reportProgramError(Cell redex) {
   std::printf("\nProgram error: {");
   printExpr(stdout, redex);
   std::printf("}");
-  std::fflush(stdout);
-  throw CommandAbort{};
+  abandonEvaluation();
 }

@@ -1,5 +1,8 @@
 // The evaluator running compiled bodies and small test primitives: results,
 // reduction and cell counts, sharing, strings, failures and stack limits.
+#include <sys/time.h>
+
+#include <csignal>
 #include <string>
 
 #include "machine_fixture.h"
@@ -17,6 +20,14 @@ void primPlus(int base) {
   Cell sum = mkInt(x + y);
   setFst(root, INDIRECTION);
   setSnd(root, sum);
+}
+
+// True when the argument is the integer 0.
+void primIsZero(int base) {
+  eval(stackAt(base + 1));
+  Cell root = stackAt(base);
+  setFst(root, INDIRECTION);
+  setSnd(root, machine.whnfInt == 0 ? builtins.nameTrue : builtins.nameFalse);
 }
 
 class EvalTest : public MachineTest {
@@ -241,6 +252,31 @@ TEST_F(EvalTest, NumericPatternsMatchOrFail) {
   }
 }
 
+TEST_F(EvalTest, GuardsTakeTheFirstTrueOneAndAFatbarCatchesTheirFailure) {
+  toggles.failOnError = 0;
+  Cell isZero = fn("isZero", 1);
+  name(isZero).primitive = primIsZero;
+  // f x | isZero x = 1 | isZero (plus x 1) = 2;  g x = (| isZero x = 1) [] 3
+  Cell f = fn("f"), g = fn("g");
+  compile(f, 1, guards({pair(ap(isZero, o(1)), mkInt(1)), pair(ap(isZero, ap2(plus, o(1), mkInt(1))), mkInt(2))}));
+  compile(g, 1, fatbar(guards({pair(ap(isZero, o(1)), mkInt(1))}), mkInt(3)));
+  struct Case {
+    Cell fun;
+    int arg;
+    bool matches;
+    int result;
+  } cases[] = {{f, 0, true, 1}, {f, -1, true, 2}, {f, 5, false, 0}, {g, 0, true, 1}, {g, 4, true, 3}};
+  for (const Case& c : cases) {
+    Cell root = ap(c.fun, mkInt(c.arg));
+    Cell failed = evalCatching(root);
+    EXPECT_EQ(failed, c.matches ? Cell() : root) << c.arg;
+    if (c.matches) {
+      EXPECT_EQ(machine.whnfInt, c.result) << c.arg;
+    }
+    clearStack();
+  }
+}
+
 TEST_F(EvalTest, AFailureIsReportedCaughtOrAnInternalError) {
   Cell f = fn("f"), pairCon = con("Pair", 2, 0);
   compile(f, 1, caseOf(1, {pair(pairCon, o(2))}));
@@ -272,6 +308,29 @@ TEST_F(EvalTest, AFailureIsReportedCaughtOrAnInternalError) {
   testing::internal::GetCapturedStdout();
   controlBroadcast(Control::RESET);
   EXPECT_EQ(machine.failCatcher, 0);
+}
+
+void requestInterrupt(int) { interruptRequested = 1; }
+
+TEST_F(EvalTest, LoopsThatNeverAllocateStillSeeTheInterrupt) {
+  // c = c cycles through the constant; loop x = loop x makes its root an
+  // indirection to itself.
+  Cell c = fn("c"), loop = fn("loop");
+  compile(c, 0, c);
+  compile(loop, 1, ap(loop, o(1)));
+  Cell loopRoot = ap(loop, UNIT);
+  std::signal(SIGALRM, requestInterrupt);
+  for (Cell e : {c, loopRoot}) {
+    interruptRequested = 0;
+    itimerval soon{};
+    soon.it_value.tv_usec = 20000;
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(eval(e), CommandAbort);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("{Interrupted!}"), std::string::npos);
+    clearStack();
+  }
+  std::signal(SIGALRM, SIG_DFL);
 }
 
 TEST_F(EvalTest, AllocOverflowsExactlyPastTheLastStackEntry) {

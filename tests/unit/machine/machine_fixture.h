@@ -21,6 +21,13 @@ class MachineTest : public Installed {
     builtins.nameFalse = addPrimCfun("False", 0, 0, NIL);
     builtins.nameTrue = addPrimCfun("True", 0, 1, NIL);
     makeInternalNames(true);
+    // The character cells are the primitives' roots; until their module marks
+    // them, they are remade here and kept reachable through a name's definition.
+    Cell keeper = newName(findText("_keepCharCells"));
+    for (int c = 0; c < 256; c++) {
+      charCells[c] = ap(builtins.nameCons, mkChar(c));
+      name(keeper).defn = cons(charCells[c], name(keeper).defn);
+    }
     toggles = Toggles{};
     machine.numReductions = 0;
   }
