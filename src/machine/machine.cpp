@@ -32,11 +32,3 @@ void machineControl(Control code) {
   }
 }
 
-// TEMPORARY: the printing primitives will own this report (showError of the
-// redex); until they exist the redex is shown in braces.
-void reportProgramError(Cell redex) {
-  std::printf("\nProgram error: {");
-  printExpr(stdout, redex);
-  std::printf("}");
-  abandonEvaluation();
-}

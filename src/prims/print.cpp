@@ -296,9 +296,7 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
   }
 }
 
-// Weak while the evaluator still carries its temporary report of the same name;
-// once that is gone this is the only definition.
-__attribute__((weak)) void reportProgramError(Cell redex) {
+void reportProgramError(Cell redex) {
   std::fputs("\nProgram error: ", stdout);
   writeString(stdout, showError(redex, builtins.nameNil), true);
   abandonEvaluation();
