@@ -70,8 +70,9 @@ void markStack() {
   for (int i = 0; i <= stack.sp; i++) mark(stack.entries[i]);
 }
 
-// An optimising compiler may keep the address of a pair's word instead of the
-// Cell itself across a call; such a pointer keeps its pair alive too.
+// An optimising compiler may keep, instead of the Cell itself, the address of
+// one of the pair's words or the pair's byte offset (twice the Cell) across a
+// call; both keep the pair alive too.
 void markDerivedPointer(std::uintptr_t w) {
   auto words = static_cast<std::uintptr_t>(heap.size) * sizeof(std::int16_t);
   for (auto base : {reinterpret_cast<std::uintptr_t>(heap.fstArray), reinterpret_cast<std::uintptr_t>(heap.sndArray)})
@@ -88,6 +89,11 @@ __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
   auto p = reinterpret_cast<std::uintptr_t>(&here) & ~static_cast<std::uintptr_t>(1);
   for (; p < stackTop; p += 2) {
     markConservative(*reinterpret_cast<const std::int16_t*>(p));
+    if ((p & 3) == 0 && p + 4 <= stackTop) {
+      std::int32_t offset = *reinterpret_cast<const std::int32_t*>(p);
+      if (offset < 0 && offset >= -2 * heap.size && (offset & 1) == 0)
+        markConservative(static_cast<std::int16_t>(offset / 2));
+    }
     if ((p & (sizeof(std::uintptr_t) - 1)) == 0 && p + sizeof(std::uintptr_t) <= stackTop)
       markDerivedPointer(*reinterpret_cast<const std::uintptr_t*>(p));
   }
