@@ -1,11 +1,12 @@
 // Printing of expressions and patterns, as parsed or as rewritten by the type
 // checker, with dictionary arguments hidden unless toggle d asks for them.
+#include "output/printer.h"
+
 #include <cctype>
 #include <cstring>
 
 #include "driver/options.h"
 #include "input/input.h"
-#include "output/printer.h"
 
 OutputState output;
 

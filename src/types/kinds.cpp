@@ -1,10 +1,11 @@
 // Kind checking of type definitions, classes, instances and signatures: kinds are
 // inferred with kind variables in the type-variable table and stored closed.
+#include "types/typevars.h"
+
 #include <cstdio>
 
 #include "driver/options.h"
 #include "output/output.h"
-#include "types/typevars.h"
 
 namespace {
 

@@ -5,7 +5,10 @@ using GcTest = Installed;
 
 #ifndef WENDLE_GC_STRESS
 TEST_F(GcTest, TheHeapHoldsHeapSizePairsBeforeACollection) {
-  for (int i = 0; i < MIN_HEAP; i++) makePair(NIL, NIL);
+  int free = 0;
+  for (Cell c = heap.freeList; isPair(c); c = snd(c)) free++;
+  EXPECT_EQ(free + static_cast<int>(heap.cellsAllocated), MIN_HEAP);
+  for (int i = 0; i < free; i++) makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 0);
   makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 1);

@@ -24,6 +24,7 @@ class TypesTest : public Installed {
     defineTycon("String", SYNONYM_DEFN, 0, STAR, r.type("[Char]"));
     defineTycon("Const", SYNONYM_DEFN, 1, starToStar, r.type("Int"));    // Const a = Int
     defineTycon("Endo", SYNONYM_DEFN, 1, starToStar, r.type("a -> a"));  // Endo a = a -> a
+    defineTycon("Flip", SYNONYM_DEFN, 2, starKind(2), r.type("b -> a"));  // Flip a b = b -> a
     defineTycon("Secret", RESTRICTED_SYNONYM_DEFN, 0, STAR, r.type("Int"));
     for (const char* c : {"Eq", "Ord", "Monad"}) r.constants[c] = newClass(findText(c));
     allocTypeVars(26);

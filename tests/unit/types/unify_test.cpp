@@ -47,6 +47,7 @@ const UnifyCase unifyCases[] = {
     {"a", "String", true, nullptr, "a", "[Char]"},
     {"Endo a", "Int -> b", true, nullptr, "(a, b)", "(Int,Int)"},
     {"Const Bool", "Int", true, nullptr, "a", "a"},
+    {"Flip Int Bool", "c -> d", true, nullptr, "(c, d)", "(Bool,Int)"},
     // Same synonym head: compared argument by argument, without expansion.
     {"Const Bool", "Const Char", false, nullptr, "", ""},
     {"Const", "Const", true, nullptr, "a", "a"},
@@ -84,6 +85,15 @@ TEST_F(TypesTest, BindingsAreSharedThroughOffsets) {
   ASSERT_TRUE(unify(body, o2, body, o1));
   EXPECT_EQ(show(body, o2), "Int -> Bool");
   EXPECT_EQ(fst(fst(body)), ARROW);  // the skeleton itself is untouched
+}
+
+TEST_F(TypesTest, SynonymArgumentsMayLieAcrossBindings) {
+  // m := Flip Int in another offset; m Bool is then Flip Int Bool = Bool -> Int.
+  int o = allocTypeVars(1);
+  bindTypeVar('m' - 'a', r.type("Flip a"), o);
+  bindTypeVar(o, r.type("Int"), 0);
+  ASSERT_TRUE(unify(r.type("m Bool"), 0, r.type("c -> d"), 0));
+  EXPECT_EQ(show(r.type("(c, d)")), "(Bool,Int)");
 }
 
 TEST_F(TypesTest, IdenticalTypesBindsNothing) {

@@ -1,0 +1,136 @@
+// Input module internals shared by the reader, the lexer, the grammar actions
+// and the parse entry points: the module state, the token codes and the helpers
+// that the grammar actions call.
+#pragma once
+
+#include <cstdio>
+
+#include "input/input.h"
+
+// Token codes. Single-character tokens are their character; the others follow
+// 256, the parser's error token. The grammar declares the same numbers.
+namespace tokens {
+enum : int {
+  END_OF_INPUT = 0,
+  START_EXPR = 257,
+  START_SCRIPT,
+  DCOLON,
+  KW_INFIXL,
+  KW_INFIXR,
+  KW_INFIX,
+  RARROW,
+  DOTDOT,
+  KW_CASE,
+  KW_OF,
+  KW_IF,
+  KW_THEN,
+  KW_ELSE,
+  KW_WHERE,
+  KW_TYPE,
+  KW_DATA,
+  LARROW,
+  KW_LET,
+  KW_IN,
+  VARSYM,
+  VARID,
+  NUMLIT,
+  CHARLIT,
+  STRINGLIT,
+  REPEAT,
+  CONSYM,
+  CONID,
+  KW_CLASS,
+  DARROW,
+  KW_INSTANCE,
+  KW_PRIMITIVE,
+  KW_DEFAULT,
+  KW_DERIVING,
+  KW_HIDING,
+  KW_IMPORT,
+  KW_INTERFACE,
+  KW_MODULE,
+  KW_RENAMING,
+  KW_TO,
+};
+}  // namespace tokens
+
+enum InputMode { NO_INPUT = 0, KEYBOARD_LINE = 1, SCRIPT_FILE = 2, PROJECT_FILE = 3 };
+enum LineKind { NO_LINE = 0, BLANK_LINE = 1, COMMENT_LINE = 2, PROGRAM_LINE = 3 };
+
+inline constexpr int MAX_TOKEN = 250;      // characters of one token
+inline constexpr int MAX_LAYOUT = 100;     // open layout contexts
+inline constexpr int EXPLICIT_BRACE = -1;  // a layout context opened by `{'
+inline constexpr int NUM_KEYWORDS = 24;
+inline constexpr int NUM_RESERVED_SYMBOLS = 11;
+
+struct InputState {
+  // Made at INSTALL and kept for the whole run.
+  struct Tables {
+    Text keywordText[NUM_KEYWORDS];
+    Text symbolText[NUM_RESERVED_SYMBOLS];
+    Text textPlus, textStar;
+    Cell varMinus, varNegate, varFlip;
+    Cell varEnumFrom, varEnumFromTo, varEnumFromThen, varEnumFromThenTo;
+  } tables;
+
+  // The open source, the window over it, the layout stack and the token buffer;
+  // cleared by RESET.
+  struct Work {
+    int inputMode = NO_INPUT;
+    std::FILE* inputFile = nullptr;
+    bool keyboardLineRead = false;  // standard input is past the typed line's end
+    const char* keyboardText = nullptr;  // test seam: a line read from memory
+    int c0 = EOF;
+    int c1 = EOF;
+    int line = 0;
+    int column = 0;
+    int tokenColumn = 0;
+    long charsRead = 0;
+    bool literateScript = false;
+    int lastLineKind = NO_LINE;
+    int programLines = 0;
+    int layoutStack[MAX_LAYOUT] = {};
+    int layoutTop = -1;
+    bool openBracePending = false;
+    bool skipLayoutCheck = false;
+    bool parseStarting = false;
+    int startToken = 0;
+    bool keyboardParse = false;  // the parse reads the prompt line (which may close early)
+    Text repeatText;             // the repeat string, looked up when a keyboard parse starts
+    char tokenBuffer[MAX_TOKEN + 1] = {};
+    int tokenLength = 0;
+  } work;
+};
+extern InputState input;
+
+// The character window (reader.cpp).
+void nextChar();
+void nextLine();
+void openScript(const char* path, long size);
+void pushLayout(int column);
+void popLayout();
+bool inImplicitLayout();
+
+// The lexer (lexer.cpp).
+int readToken();
+void skipWhitespace();
+void endToken();
+void installKeywords();
+const char* tokenDescription(int token);  // static buffer
+
+// Parse-tree construction (parser.cpp), called by the grammar actions.
+void parseInput(int startToken);
+[[noreturn]] void syntaxError(const char* context);
+Cell resolveOps(Cell chain);
+Cell buildTuple(Cell components);
+Cell checkContext(Cell type);
+Cell checkClass(Cell type);
+Cell checkPrec(Cell literal);
+void fixityDefn(Cell line, int assoc, Cell prec, Cell ops);
+
+// The generated parser (grammar.y), and the token it is looking at.
+int yyparse();
+extern int yychar;
+
+// Test seam: reads the given text as if it had been typed at the prompt.
+void openKeyboardText(const char* text);
