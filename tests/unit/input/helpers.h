@@ -131,6 +131,7 @@ class InputTest : public Installed {
     return errorOf([&] {
       setCurrentFile("s");
       parseScript(path.c_str(), static_cast<long>(text.size()));
+      setCurrentFile(nullptr);
     });
   }
 
