@@ -78,7 +78,8 @@ class InputTest : public Installed {
  protected:
   void SetUp() override {
     Installed::SetUp();
-    settings.repeatString = copyString("$$");
+    static char repeat[] = "$$";
+    settings.repeatString = repeat;
     saved = toggles;
   }
   void TearDown() override {

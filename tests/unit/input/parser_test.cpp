@@ -243,14 +243,19 @@ class LargeScript : public ParserTest {
 };
 
 TEST_F(LargeScript, ParsesInMilliseconds) {
+#ifdef WENDLE_GC_STRESS
+  const int blocks = 100;  // a collection before every pair makes the full size slow
+#else
+  const int blocks = 1000;
+#endif
   std::string text;
-  for (int i = 0; i < 1000; i++)
+  for (int i = 0; i < blocks; i++)
     text += "f (x:xs) = x : f xs\n-- a comment\ng = h 1 where h = k\n\n{- a {- nested -} comment -}\n";
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(script(text), "");
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("parsed 5000 lines in %.1f ms\n", ms);
-  EXPECT_EQ(length(scriptLists.valDefns), 2000);
+  std::printf("parsed %d lines in %.1f ms\n", 5 * blocks, ms);
+  EXPECT_EQ(length(scriptLists.valDefns), 2 * blocks);
   EXPECT_EQ(stack.sp, -1);
 }
 
