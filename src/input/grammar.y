@@ -6,7 +6,16 @@
    collection during a reduction sees it: readToken pushes one entry per token,
    and KEEP replaces the entries of a rule's right side by the one of its result,
    under the lookahead's entry when a lookahead has been read. The start tokens,
-   the error token, beginBlock, topDecl and start itself have no entry. */
+   the error token, beginBlock, topDecl and start itself have no entry.
+
+   Bison finds 14 shift/reduce and 5 reduce/reduce conflicts, all settled by its
+   default rules: an operator after exp10, opChain or `exp10 op exp10' is
+   shifted (three states, four tokens each), so operators form one chain; `::'
+   after opExp is shifted; `->' after btype is shifted; and after `error' where
+   a data constructor may start, P64 is chosen over P77 on five tokens. Bison
+   takes no count of expected reduce/reduce conflicts for an LALR parser (and
+   %expect alone turns any of them into an error), so the counts are checked by
+   a unit test instead of %expect. */
 
 %{
 #include "driver/report.h"
