@@ -95,6 +95,11 @@ TEST_F(ParserTest, ValueDeclarationsAndTheirRightSides) {
       {"module M where\nimport N hiding (x)\nf = 1\n", "[(f (3 1))]"},
       {"module M (T(..), f) where { f = 1 }\nmodule N where { g = 2 }", "[(g (2 2)); (f (1 1))]"},
       {"default (Int)\nf = 1", "[(f (2 1))]"},
+      {"module M (T(..), C(A, (:+)), D(f, g), V(), f, (+), N..) where\n"
+       "import N (x, T(A), U(..)) renaming (x to y, (+) to (-), T to U, (:+) to (:-))\n"
+       "import \"P\" hiding (z)\ndata T = A | B deriving Eq\ntype L = [] Int\ninfixl 5 `Cons`, :+\n"
+       "f = let { x = 1; } in x\n",
+       "[(f (7 LET{(x (7 1) [] x)}))]"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(script(c.text), "") << c.text;
