@@ -1,8 +1,76 @@
-// Evaluation at the prompt and :type. For now the expression is read and
-// dropped; the evaluation itself comes with the evaluator.
+// Evaluation at the prompt and :type: the expression is parsed, analysed, typed
+// and compiled under a temporary script mark, then run and its value written as
+// a string, run as a dialogue, or shown by the printing primitives.
+#include <cstdio>
+
 #include "driver/driver.h"
+#include "driver/options.h"
+#include "driver/report.h"
 #include "input/input.h"
+#include "machine/machine.h"
+#include "output/output.h"
+#include "prims/prims.h"
+#include "prims/table.h"
+#include "static/static.h"
+#include "storage/storage.h"
+#include "translate/translate.h"
+#include "types/types.h"
 
-void evaluateExpression() { readLine(); }
+namespace {
 
-void showType() { readLine(); }
+// The front end over the expression on the rest of the line; returns its type.
+Cell typedExpression() {
+  setCurrentFile(nullptr);
+  startScriptMark();
+  parseExpression();
+  checkExpr();
+  return typeCheckExp();
+}
+
+bool hasContext(Cell scheme) {
+  Cell body = isTagged(scheme, TYPE_SCHEME) ? snd(snd(scheme)) : scheme;
+  return isTagged(body, CONTEXT_TYPE);
+}
+
+}  // namespace
+
+void evaluateExpression() {
+  Cell type = typedExpression();
+  if (hasContext(type)) {
+    errorHeader(0);
+    std::printf("Unresolved overloading");
+    std::printf("\n*** type        : ");
+    printType(stdout, type);
+    std::printf("\n*** translation : ");
+    printExpr(stdout, scriptLists.inputExpr);
+    std::printf("\n");
+    errorAbort();
+  }
+  machine.expressionCode = compileExpression();
+  machine.numReductions = 0;
+  heap.cellsAllocated = 0;
+  heap.gcCount = 0;
+  evalInProgress = true;
+  if (isExactType(type, builtins.typeString)) {
+    writeString(stdout, runExpression(), true);
+  } else if (isExactType(type, builtins.typeDialogue)) {
+    runDialogue(runExpression());
+  } else {
+    Cell value = runExpression();
+    writeString(stdout, ap(ap(ap(internals.print, mkInt(0)), value), builtins.nameNil), true);
+    if (toggles.showType) {
+      std::printf(" :: ");
+      printType(stdout, type);
+    }
+  }
+  finishEvalOutput();
+}
+
+void showType() {
+  Cell type = typedExpression();
+  printExpr(stdout, scriptLists.inputExpr);
+  std::printf(" :: ");
+  printType(stdout, type);
+  std::printf("\n");
+  std::fflush(stdout);
+}

@@ -1,15 +1,227 @@
-// The inspection commands :info and :names. For now :info without words lists
-// the loaded scripts and the rest of the line is read and dropped.
+// The inspection commands: :info describes named type constructors, classes and
+// values; :names lists the names in scope that match glob patterns.
+#include <cstdio>
+#include <cstring>
+
 #include "driver/driver.h"
 #include "driver/options.h"
+#include "driver/report.h"
 #include "input/input.h"
+#include "output/output.h"
+#include "storage/storage.h"
+
+namespace {
+
+inline constexpr int SCREEN_WIDTH = 80;
+
+void describeTycon(Cell tc) {
+  const TyconRecord& r = tycon(tc);
+  Cell e = tc;
+  for (int i = 0; i < r.arity; i++) e = ap(e, mkOffset(i));
+  std::printf("-- type constructor");
+  if (toggles.fullKindErrors) {
+    std::printf(" with kind ");
+    printKind(stdout, r.kind);
+  }
+  std::printf("\n");
+  if (r.what == DATA_DEFN) {
+    std::printf("data ");
+    printType(stdout, e);
+    if (isPair(r.defn)) {
+      std::printf("\n\n-- constructors:");
+      for (Cell cs = r.defn; isPair(cs); cs = snd(cs)) {
+        std::printf("\n");
+        printExpr(stdout, fst(cs));
+        std::printf(" :: ");
+        printType(stdout, name(fst(cs)).type);
+      }
+    }
+  } else if (r.what == SYNONYM_DEFN) {
+    std::printf("type ");
+    printType(stdout, e);
+    std::printf(" = ");
+    printType(stdout, r.defn);
+  } else if (r.what == RESTRICTED_SYNONYM_DEFN) {
+    std::printf("type ");
+    printType(stdout, e);
+    std::printf(" = <restricted>");
+  }
+  std::printf("\n\n");
+}
+
+void describeClass(Cell c) {
+  const ClassRecord& r = cclass(c);
+  if (r.arity == 1 && isPair(r.kinds) && fst(r.kinds) == STAR) {
+    std::printf("-- type class");
+  } else {
+    std::printf("-- constructor class");
+    if (toggles.fullKindErrors) {
+      std::printf(" with arity ");
+      printKinds(stdout, r.kinds);
+    }
+  }
+  std::printf("\nclass ");
+  if (isPair(r.supers)) {
+    printContext(stdout, r.supers);
+    std::printf(" => ");
+  }
+  printPred(stdout, r.head);
+  if (isPair(r.members)) {
+    std::printf(" where");
+    for (Cell ms = r.members; isPair(ms); ms = snd(ms)) {
+      std::printf("\n    ");
+      printExpr(stdout, fst(ms));
+      std::printf(" :: ");
+      printType(stdout, name(fst(ms)).type);
+    }
+  }
+  std::printf("\n");
+  if (isPair(r.instances)) {
+    std::printf("\n-- instances:\n");
+    for (Cell is = r.instances; isPair(is); is = snd(is)) {
+      const InstanceRecord& in = inst(fst(is));
+      std::printf("instance ");
+      if (isPair(in.context)) {
+        printContext(stdout, in.context);
+        std::printf(" => ");
+      }
+      printPred(stdout, in.head);
+      std::printf("\n");
+    }
+  }
+  std::printf("\n");
+}
+
+void describeName(Cell n) {
+  const NameRecord& r = name(n);
+  printExpr(stdout, n);
+  std::printf(" :: ");
+  if (r.type == NIL)
+    std::printf("<unknown type>");
+  else
+    printType(stdout, r.type);
+  if (r.defn == CONSTRUCTOR_DEFN) std::printf("   -- data constructor");
+  if (r.defn == MEMBER_DEFN) std::printf("   -- class member");
+  if (r.primitive) std::printf("   -- primitive");
+  std::printf("\n\n");
+}
+
+void describe(Text t) {
+  Cell tc = findTycon(t);
+  Cell c = findClass(t);
+  Cell n = findName(t);
+  if (tc != NIL) describeTycon(tc);
+  if (c != NIL) describeClass(c);
+  if (n != NIL) describeName(n);
+  if (tc == NIL && c == NIL && n == NIL) std::printf("Unknown reference `%s'\n", textToStr(t));
+}
+
+[[noreturn]] void patternError(const char* what) { errorAt(0, "%s in pattern", what); }
+
+// Matches the whole string; '*' tries the current position first and the end
+// of the string last.
+bool globMatch(const char* p, const char* s) {
+  for (;; p++, s++) {
+    switch (*p) {
+      case '\0':
+        return *s == '\0';
+      case '*':
+        for (const char* t = s;; t++) {
+          if (globMatch(p + 1, t)) return true;
+          if (*t == '\0') return false;
+        }
+      case '?':
+        if (*s == '\0') return false;
+        break;
+      case '[': {
+        bool found = false;
+        p++;
+        while (*p != ']') {
+          if (*p == '\0') patternError("missing `]'");
+          if (p[1] == '-' && p[2] != ']' && p[2] != '\0') {
+            found = found || (*s >= p[0] && *s <= p[2]);
+            p += 3;
+          } else {
+            found = found || *s == *p;
+            p++;
+          }
+        }
+        if (*s == '\0' || !found) return false;
+        break;
+      }
+      case '\\':
+        if (*++p == '\0') patternError("extra trailing `\\'");
+        if (*s != *p) return false;
+        break;
+      default:
+        if (*s != *p) return false;
+    }
+  }
+}
+
+// Adds every typed name matching the pattern to the list, which is kept in
+// alphabetical order and without duplicates.
+Cell namesMatching(const char* pattern, Cell names) {
+  for (int i = NAME_BASE; i < symbols.nameHw; i++) {
+    Cell n(i);
+    const char* s = textToStr(name(n).text);
+    if (name(n).type == NIL || (pattern && !globMatch(pattern, s))) continue;
+    Cell prev;
+    Cell at = names;
+    bool present = false;
+    for (; isPair(at); prev = at, at = snd(at)) {
+      if (fst(at) == n) {
+        present = true;
+        break;
+      }
+      if (std::strcmp(s, textToStr(name(fst(at)).text)) < 0) break;
+    }
+    if (present) continue;
+    Cell node = cons(n, at);
+    if (isPair(prev))
+      setSnd(prev, node);
+    else
+      names = node;
+  }
+  return names;
+}
+
+}  // namespace
 
 void infoCommand() {
-  if (readFilename() == nullptr) {
+  startScriptMark();
+  const char* word = readFilename();
+  if (word == nullptr) {
     listLoadedScripts();
     return;
   }
-  readLine();
+  for (; word; word = readFilename()) describe(findText(word));
+  std::fflush(stdout);
 }
 
-void namesCommand() { readLine(); }
+void namesCommand() {
+  Cell names;
+  const char* word = readFilename();
+  if (word == nullptr) names = namesMatching(nullptr, NIL);
+  for (; word; word = readFilename()) names = namesMatching(word, names);
+  if (!isPair(names)) errorAt(0, "No names selected");
+  int count = 0;
+  int column = 0;
+  for (Cell ns = names; isPair(ns); ns = snd(ns), count++) {
+    const char* s = textToStr(name(fst(ns)).text);
+    int len = static_cast<int>(std::strlen(s));
+    if (count > 0) {
+      if (column + 1 + len > SCREEN_WIDTH - 1) {
+        std::printf("\n");
+        column = 0;
+      } else {
+        std::printf(" ");
+        column++;
+      }
+    }
+    std::printf("%s", s);
+    column += len;
+  }
+  std::printf("\n(%d names listed)\n", count);
+  std::fflush(stdout);
+}

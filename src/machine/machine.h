@@ -1,4 +1,7 @@
 // The evaluator: lazy graph reduction of compiled code on the control stack.
+// Primitives are called with the frame base of their redex (stack[base] the root,
+// stack[base + i] the i-th argument counted from the last) and must overwrite the
+// root with their result or call evalFail.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +9,14 @@
 #include "storage/storage.h"
 
 struct MachineRegisters {
-  Cell whnfHead;
-  int whnfArgs = 0;
-  int whnfInt = 0;
-  float whnfFloat = 0;
+  Cell whnfHead;       // head of the last value brought to weak head normal form
+  int whnfArgs = 0;    // its arguments, left on the stack with the first on top
+  int whnfInt = 0;     // its value when it is an Int
+  float whnfFloat = 0; // its value when it is a Float
   std::uint32_t numReductions = 0;
-  int expressionCode = 0;
-  Cell failedRedex;
+  int expressionCode = 0;  // code address of the expression at the prompt
+  Cell failedRedex;        // the redex whose matching failed last
+  int failCatcher = 0;     // number of active catch points (0: none)
 };
 extern MachineRegisters machine;
 
@@ -23,3 +27,7 @@ Cell evalCatching(Cell n);  // NIL on success, else the failing redex
 [[noreturn]] void evalFail(int base);
 Cell runExpression();
 void expandString(Cell c);
+
+// Reports a program error for the failing redex and abandons the evaluation.
+// Temporary: the machine defines it until the printing primitives take it over.
+[[noreturn]] void reportProgramError(Cell redex);

@@ -14,6 +14,10 @@ void primDefn(int line, Cell prims, Cell type);
 void checkDefns();
 void checkExpr();
 
+// Checks and converts a type signature into a type scheme; what names the
+// construct in messages and e is shown by the ambiguity report.
+Cell checkSigType(int line, const char* what, Cell e, Cell type);
+
 // Restricted synonyms, as the type checker sees them.
 void hideRestrictedSynonyms();
 void revealRestrictedSynonyms(Cell group);

@@ -1,5 +1,7 @@
 // Mark-and-sweep collection of the heap of pairs. Roots are what every module
 // marks on MARK, the control stack and a conservative scan of the native stack.
+#include <initializer_list>
+
 #include "driver/options.h"
 #include "prims/table.h"
 #include "storage/internal.h"
@@ -68,6 +70,16 @@ void markStack() {
   for (int i = 0; i <= stack.sp; i++) mark(stack.entries[i]);
 }
 
+// An optimising compiler may keep, instead of the Cell itself, the address of
+// one of the pair's words or the pair's byte offset (twice the Cell) across a
+// call; both keep the pair alive too.
+void markDerivedPointer(std::uintptr_t w) {
+  auto words = static_cast<std::uintptr_t>(heap.size) * sizeof(std::int16_t);
+  for (auto base : {reinterpret_cast<std::uintptr_t>(heap.fstArray), reinterpret_cast<std::uintptr_t>(heap.sndArray)})
+    if (w >= base && w < base + words)
+      markConservative(static_cast<std::int16_t>(static_cast<int>((w - base) / sizeof(std::int16_t)) - heap.size));
+}
+
 // Scans the native stack in 16-bit steps, so that a Cell kept in the low half of
 // a wider slot is found. Callee-saved registers are spilled into this frame first.
 __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
@@ -75,7 +87,16 @@ __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
   volatile std::int16_t here = 0;
   if (stackTop & 1) fatalError("gcCStack");
   auto p = reinterpret_cast<std::uintptr_t>(&here) & ~static_cast<std::uintptr_t>(1);
-  for (; p < stackTop; p += 2) markConservative(*reinterpret_cast<const std::int16_t*>(p));
+  for (; p < stackTop; p += 2) {
+    markConservative(*reinterpret_cast<const std::int16_t*>(p));
+    if ((p & 3) == 0 && p + 4 <= stackTop) {
+      std::int32_t offset = *reinterpret_cast<const std::int32_t*>(p);
+      if (offset < 0 && offset >= -2 * heap.size && (offset & 1) == 0)
+        markConservative(static_cast<std::int16_t>(offset / 2));
+    }
+    if ((p & (sizeof(std::uintptr_t) - 1)) == 0 && p + sizeof(std::uintptr_t) <= stackTop)
+      markDerivedPointer(*reinterpret_cast<const std::uintptr_t*>(p));
+  }
 }
 
 // Marks every root and sweeps; returns the number of pairs reclaimed.

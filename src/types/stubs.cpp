@@ -1,14 +1,7 @@
 // Temporary definitions until the type checker exists.
 #include "types/types.h"
 
-Builtins builtins;
-void typeControl(Control) {}
-void kindTyconGroup(Cell) {}
-void kindClassGroup(Cell) {}
-void kindInstance(Cell, int) {}
-void kindSignature(int, Cell) {}
 void addInstance(int, Cell, Cell) {}
 void typeChecking() {}
 Cell typeCheckExp() { return Cell(); }
-bool isExactType(Cell, Cell) { return false; }
 int listMonadDict() { return -1; }

@@ -1,5 +1,7 @@
 # Runs one golden case: wendle in the case folder with its arguments and typed
-# input, standard output compared exactly with `expected`.
+# input, standard output compared exactly with `expected`. A case with a file
+# `compile` runs wendc instead; that file names the files wendc writes, whose
+# contents follow the standard output (and which are removed afterwards).
 set(args "")
 if(EXISTS ${CASE}/args)
   file(READ ${CASE}/args args)
@@ -12,14 +14,27 @@ file(RELATIVE_PATH prelude ${CASE} ${REPO}/prelude/standard.prelude)
 if(EXISTS ${CASE}/prelude)
   set(prelude prelude)
 endif()
+set(program ${WENDLE})
+set(outputs "")
+if(EXISTS ${CASE}/compile)
+  set(program ${WENDC})
+  file(STRINGS ${CASE}/compile outputs)
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env WENDLE=${prelude} EDITOR=true EDITLINE= ${WENDLE} ${args}
+  COMMAND ${CMAKE_COMMAND} -E env WENDLE=${prelude} EDITOR=true EDITLINE= SOURCE_DATE_EPOCH=0 ${program} ${args}
   WORKING_DIRECTORY ${CASE}
   INPUT_FILE ${CASE}/input
   OUTPUT_VARIABLE actual
   RESULT_VARIABLE status
   TIMEOUT 100)
 string(APPEND actual "[exit ${status}]\n")
+foreach(written ${outputs})
+  if(EXISTS ${CASE}/${written})
+    file(READ ${CASE}/${written} contents)
+    string(APPEND actual "--- ${written}\n${contents}")
+    file(REMOVE ${CASE}/${written})
+  endif()
+endforeach()
 if("$ENV{UPDATE_GOLDEN}" STREQUAL "1")
   file(WRITE ${CASE}/expected "${actual}")
   return()

@@ -85,7 +85,8 @@ TEST(InterruptTest, AnInterruptAtThePromptReturnsToThePrompt) {
   bool prompted = readUntil(fromChild[0], text, "Type :? for help\n? ");
   usleep(200000);  // let the child block in its read
   kill(pid, SIGINT);
-  bool interrupted = prompted && readUntil(fromChild[0], text, "{Interrupted!}\n? ");
+  // The progress line left open by loading is closed first, with a newline.
+  bool interrupted = prompted && readUntil(fromChild[0], text, "{Interrupted!}\n\n? ");
   ssize_t written = write(toChild[1], ":q\n", 3);
   close(toChild[1]);
   bool left = interrupted && readUntil(fromChild[0], text, "[Leaving Wendle]\n");

@@ -71,7 +71,8 @@ TEST_F(TablesTest, TableLimits) {
 }
 
 TEST_F(TablesTest, CodeStoreEndsBeforeWord28000) {
-  EXPECT_EQ(allocCode(27999), 0);
+  int start = codeCounter();
+  EXPECT_EQ(allocCode(27999 - start), start);
   EXPECT_THROW(allocCode(1), CommandAbort);
 }
 

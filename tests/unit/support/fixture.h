@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "driver/options.h"
+#include "driver/report.h"
 #include "storage/storage.h"
 
 class Installed : public testing::Test {
  protected:
   void SetUp() override {
+    progressBreak();  // a phase of an earlier test may have left its line open
     settings.heapSize = MIN_HEAP;
     controlBroadcast(Control::INSTALL);
     controlBroadcast(Control::RESET);

@@ -1,0 +1,330 @@
+// The evaluator: unwinds application spines onto the control stack, calls
+// supercombinators and primitives with a frame, runs compiled code, and reports
+// or hands on pattern-match failure.
+#include <cstring>
+
+#include "driver/options.h"
+#include "machine/instructions.h"
+#include "machine/machine.h"
+#include "prims/prims.h"
+#include "prims/table.h"
+#include "types/types.h"
+
+MachineRegisters machine;
+
+namespace {
+
+// A pattern-match failure travelling to the innermost evalCatching.
+struct EvalFailure {};
+
+// The stop of eval and unwind: every node of the spine (pushed above base) is
+// pointed straight at the node inside it, which drops the indirections of the
+// spine, and is replaced on the stack by its argument, the first on top.
+inline void stopAt(Cell n, int base) {
+  machine.whnfHead = n;
+  int k = stack.sp - base;
+  machine.whnfArgs = k;
+  Cell* s = stack.entries + base;
+  for (int i = k; i >= 1; i--) {
+    setFst(s[i], n);
+    n = s[i];
+    s[i] = snd(n);
+  }
+}
+
+inline void reduce(const NameRecord& r, int base) {
+  if (r.primitive)
+    r.primitive(base);
+  else
+    run(r.code, base);
+  machine.numReductions++;
+}
+
+inline Cell followIndirections(Cell x) {
+  while (cellKind(x) == INDIRECTION) {
+    pollInterrupt();
+    x = snd(x);
+  }
+  return x;
+}
+
+}  // namespace
+
+void eval(Cell n) {
+  const int base = stack.sp;
+  Cell* const s = stack.entries;
+  for (;;) {
+    switch (cellKind(n)) {
+      case APPLICATION:
+        push(n);
+        n = fst(n);
+        break;
+      case INDIRECTION:
+        pollInterrupt();
+        n = snd(n);
+        break;
+      case STRING_LIT:
+        expandString(n);
+        break;
+      case FILE_REF:
+        readFileRef(n);
+        break;
+      case NAME: {
+        NameRecord& r = name(n);
+        const int a = r.arity;
+        if (r.defn == CONSTRUCTOR_DEFN || stack.sp - base < a) {
+          stopAt(n, base);
+          return;
+        }
+        pollInterrupt();
+        if (a > 0) {
+          // The a innermost spine nodes become the arguments; the node above
+          // them, the name applied to exactly a arguments, is the redex root.
+          push(NIL);
+          const int sp = stack.sp;
+          for (int t = sp; t > sp - a; t--) s[t] = snd(s[t - 1]);
+          const int b = sp - a;
+          reduce(r, b);
+          n = s[b];
+          stack.sp = b - 1;
+        } else {
+          // A constant: evaluated once, its value kept in the name.
+          if (r.defn == NIL) {
+            push(n);
+            const int b = stack.sp;
+            reduce(r, b);
+            r.defn = s[stack.sp];
+            stack.sp = b - 1;
+          }
+          n = r.defn;
+          if (stack.sp > base) setFst(s[stack.sp], n);
+        }
+        break;
+      }
+      case INTEGER:
+        machine.whnfInt = intOf(n);
+        stopAt(n, base);
+        return;
+      case FLOAT_VALUE:
+        machine.whnfFloat = floatOf(n);
+        stopAt(n, base);
+        return;
+      default:
+        stopAt(n, base);
+        return;
+    }
+  }
+}
+
+void unwind(Cell n) {
+  const int base = stack.sp;
+  for (;;) {
+    switch (cellKind(n)) {
+      case APPLICATION:
+        push(n);
+        n = fst(n);
+        break;
+      case INDIRECTION:
+        n = snd(n);
+        break;
+      case STRING_LIT:
+        expandString(n);
+        break;
+      case INTEGER:
+        machine.whnfInt = intOf(n);
+        stopAt(n, base);
+        return;
+      case FLOAT_VALUE:
+        machine.whnfFloat = floatOf(n);
+        stopAt(n, base);
+        return;
+      default:
+        stopAt(n, base);
+        return;
+    }
+  }
+}
+
+void run(int address, int b) {
+  const std::int16_t* const code = codeStore;
+  Cell* const s = stack.entries;
+  int pc = address;
+  for (;;) {
+    switch (code[pc]) {
+      case iLOAD:
+        push(s[b + code[pc + 1]]);
+        pc += 2;
+        break;
+      case iCELL:
+        push(Cell(code[pc + 1]));
+        pc += 2;
+        break;
+      case iCHAR:
+        push(mkChar(code[pc + 1]));
+        pc += 2;
+        break;
+      case iINT:
+        push(mkInt(code[pc + 1]));
+        pc += 2;
+        break;
+      case iFLOAT: {
+        std::uint32_t bits = static_cast<std::uint16_t>(code[pc + 1]) |
+                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(code[pc + 2])) << 16;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        push(mkFloat(f));
+        pc += 3;
+        break;
+      }
+      case iSTRING:
+        push(ap(STRING_LIT, Cell(code[pc + 1])));
+        pc += 2;
+        break;
+      case iMKAP: {
+        Cell x = s[stack.sp];
+        for (int k = code[pc + 1]; k > 0; k--) {
+          stack.sp--;
+          x = ap(x, s[stack.sp]);
+        }
+        s[stack.sp] = x;
+        pc += 2;
+        break;
+      }
+      case iUPDATE: {
+        Cell r = s[b + code[pc + 1]];
+        setFst(r, INDIRECTION);
+        setSnd(r, s[stack.sp]);
+        stack.sp--;
+        pc += 2;
+        break;
+      }
+      case iUPDAP: {
+        Cell r = s[b + code[pc + 1]];
+        setFst(r, s[stack.sp]);
+        setSnd(r, s[stack.sp - 1]);
+        stack.sp -= 2;
+        pc += 2;
+        break;
+      }
+      case iEVAL:
+        eval(pop());
+        pc += 1;
+        break;
+      case iRETURN:
+        return;
+      case iINTGE:
+        if (machine.whnfInt < code[pc + 1]) {
+          pc = code[pc + 2];
+        } else {
+          push(mkInt(machine.whnfInt - code[pc + 1]));
+          pc += 3;
+        }
+        break;
+      case iINTEQ:
+        pc = machine.whnfInt != code[pc + 1] ? code[pc + 2] : pc + 3;
+        break;
+      case iINTDV:
+        if (machine.whnfInt < 0 || machine.whnfInt % code[pc + 1] != 0) {
+          pc = code[pc + 2];
+        } else {
+          push(mkInt(machine.whnfInt / code[pc + 1]));
+          pc += 3;
+        }
+        break;
+      case iTEST:
+        pc = machine.whnfHead.raw != code[pc + 1] ? code[pc + 2] : pc + 3;
+        break;
+      case iGOTO:
+        pc = code[pc + 1];
+        break;
+      case iSETSTK:
+        stack.sp = b + code[pc + 1];
+        pc += 2;
+        break;
+      case iALLOC: {
+        const int n = code[pc + 1];
+        if (stack.sp >= STACK_SIZE - n) stackOverflow();
+        for (int k = 0; k < n; k++) {
+          Cell placeholder = pair(NIL, NIL);
+          s[++stack.sp] = placeholder;
+        }
+        pc += 2;
+        break;
+      }
+      case iSLIDE: {
+        const int n = code[pc + 1];
+        s[stack.sp - n] = s[stack.sp];
+        stack.sp -= n;
+        pc += 2;
+        break;
+      }
+      case iROOT: {
+        Cell x = followIndirections(s[b]);
+        for (int k = code[pc + 1]; k > 0; k--) x = followIndirections(fst(x));
+        push(x);
+        pc += 2;
+        break;
+      }
+      case iDICT: {
+        Cell d = followIndirections(s[stack.sp]);
+        s[stack.sp] = dict(snd(d).raw + code[pc + 1]);
+        pc += 2;
+        break;
+      }
+      case iFAIL:
+        evalFail(b);
+      default:
+        internalError("illegal instruction");
+    }
+  }
+}
+
+void evalFail(int base) {
+  Cell r = stackAt(base);
+  while (cellKind(r) == INDIRECTION) r = snd(r);
+  machine.failedRedex = r;
+  if (toggles.failOnError) reportProgramError(r);
+  if (machine.failCatcher > 0) throw EvalFailure{};
+  internalError("uncaught eval error");
+}
+
+Cell evalCatching(Cell n) {
+  const int saved = machine.failCatcher;
+  machine.failCatcher = saved + 1;
+  try {
+    eval(n);
+  } catch (const EvalFailure&) {
+    machine.failCatcher = saved;
+    return machine.failedRedex;
+  }
+  machine.failCatcher = saved;
+  return NIL;
+}
+
+Cell runExpression() {
+  clearStack();
+  run(machine.expressionCode, -1);
+  return pop();
+}
+
+// One step of a string literal: its first character consed onto the rest. In the
+// text store a backslash escapes itself; before any other character it stands
+// for the character with code 0.
+void expandString(Cell c) {
+  int t = snd(c).raw;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(textToStr(Text(t)));
+  int ch = p[0];
+  if (ch == 0) {
+    setFst(c, INDIRECTION);
+    setSnd(c, builtins.nameNil);
+    return;
+  }
+  int used = 1;
+  if (ch == '\\' && p[1] != 0) {
+    if (p[1] != '\\') ch = 0;
+    used = 2;
+  }
+  Cell rest = ap(STRING_LIT, Cell(t + used));
+  setFst(c, charCells[ch]);
+  setSnd(c, rest);
+}

@@ -1,0 +1,244 @@
+// Static analysis of patterns and equations: pattern syntax, constructors and
+// their arities, (n+k) and (c*n) patterns, grouping equations into bindings and
+// attaching type signatures to them.
+#include "static/internal.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool hasText(Cell h, const char* s) { return std::strcmp(textToStr(textOf(h)), s) == 0; }
+
+void addPatVar(int line, Cell v) {
+  StaticWork& w = staticState.work;
+  Text t = textOf(v);
+  for (Cell vs = w.patVars; vs != NIL; vs = snd(vs))
+    if (textOf(fst(vs)) == t) errorAt(line, "Repeated variable \"%s\" in pattern", textToStr(t));
+  w.patVars = appendOnto(w.patVars, cons(v, Cell()));
+}
+
+void checkArity(int line, Cell n, int depth) {
+  if (name(n).arity != depth)
+    errorAt(line, "Constructor function \"%s\" needs %d args in pattern", textToStr(name(n).text),
+            name(n).arity);
+}
+
+// Adds the variables just checked to the innermost scope.
+void bindPatVars() {
+  StaticWork& w = staticState.work;
+  setFst(w.bounds, appendOnto(w.patVars, fst(w.bounds)));
+  w.patVars = Cell();
+}
+
+}  // namespace
+
+int rhsLine(Cell rhs) {
+  switch (cellKind(rhs)) {
+    case LET_IN:
+      return rhsLine(snd(snd(rhs)));
+    case GUARD_LIST:
+      return intOf(fst(fst(snd(rhs))));
+    default:
+      return intOf(fst(rhs));
+  }
+}
+
+Cell checkPat(int line, Cell p) {
+  switch (cellKind(p)) {
+    case IDENT_VAR:
+    case OPER_VAR:
+      addPatVar(line, p);
+      return p;
+    case STRING_LIT:
+    case INTEGER:
+    case UNIT:
+    case WILDCARD:
+    case CHAR_VALUE:
+      return p;
+    case IDENT_CON:
+    case OPER_CON:
+    case NAME:
+      return checkConApp(line, 0, p);
+    case LIST_LITERAL:
+      for (Cell es = snd(p); es != NIL; es = snd(es)) setFst(es, checkPat(line, fst(es)));
+      return p;
+    case AS_PATTERN:
+      addPatVar(line, fst(snd(p)));
+      setSnd(snd(p), checkPat(line, snd(snd(p))));
+      return p;
+    case LAZY_PATTERN:
+      setSnd(p, checkPat(line, snd(p)));
+      return p;
+    case APPLICATION:
+      return checkApPat(line, p);
+    default:
+      errorAt(line, "Illegal pattern syntax");
+  }
+}
+
+Cell checkApPat(int line, Cell p) {
+  Cell h = headOf(p);
+  if (argCount == 2 && isVarCell(h)) {
+    if (hasText(h, "+")) {
+      Cell k = snd(p);
+      if (!isInt(k)) errorAt(line, "Second argument in (n+k) pattern must be an integer");
+      if (intOf(k) <= 0) errorAt(line, "Integer k in (n+k) pattern must be > 0");
+      Cell n = checkPat(line, snd(fst(p)));
+      return ap(pair(ADDPAT, Cell(intOf(k))), n);
+    }
+    if (hasText(h, "*")) {
+      Cell c = snd(fst(p));
+      if (!isInt(c)) errorAt(line, "First argument in (c*n) pattern must be an integer");
+      if (intOf(c) <= 1) errorAt(line, "Integer c in (c*n) pattern must be > 1");
+      Cell n = checkPat(line, snd(p));
+      return ap(pair(MULPAT, Cell(intOf(c))), n);
+    }
+  }
+  return checkConApp(line, 0, p);
+}
+
+Cell checkConApp(int line, int depth, Cell p) {
+  switch (cellKind(p)) {
+    case APPLICATION:
+      setFst(p, checkConApp(line, depth + 1, fst(p)));
+      setSnd(p, checkPat(line, snd(p)));
+      return p;
+    case IDENT_CON:
+    case OPER_CON:
+      p = findConstrName(line, textOf(p));
+      checkArity(line, p, depth);
+      return p;
+    case NAME:
+      if (name(p).defn != CONSTRUCTOR_DEFN)
+        errorAt(line, "\"%s\" is not a constructor function", textToStr(name(p).text));
+      checkArity(line, p, depth);
+      return p;
+    case TUPLE:
+      if (p != mkTuple(depth)) internalError("bad pattern tuple");
+      return p;
+    default:
+      errorAt(line, "Illegal pattern syntax");
+  }
+}
+
+Cell findConstrName(int line, Text t) {
+  Cell n = findName(t);
+  if (n == NIL) errorAt(line, "Undefined constructor function \"%s\"", textToStr(t));
+  if (name(n).defn != CONSTRUCTOR_DEFN) errorAt(line, "\"%s\" is not a constructor function", textToStr(t));
+  return n;
+}
+
+Cell bindPat(int line, Cell p) {
+  staticState.work.patVars = Cell();
+  p = checkPat(line, p);
+  bindPatVars();
+  return p;
+}
+
+void bindPats(int line, Cell ps) {
+  staticState.work.patVars = Cell();
+  for (; ps != NIL; ps = snd(ps)) setFst(ps, checkPat(line, fst(ps)));
+  bindPatVars();
+}
+
+// The declarations come last first, so prepending each function's equations and
+// each new binding leaves both in source order.
+Cell getBindings(Cell decls) {
+  StaticWork& w = staticState.work;
+  Cell result;
+  Cell lastFunction;  // the binding of the previous equation, if it was a function's
+  for (; decls != NIL; decls = snd(decls)) {
+    Cell d = fst(decls);
+    if (fst(d) == TYPE_SIG_ITEM) continue;
+    Cell lhs = fst(d);
+    Cell rhs = snd(d);
+    int line = rhsLine(rhs);
+    Cell h = headOf(lhs);
+    int args = argCount;
+    switch (cellKind(h)) {
+      case IDENT_VAR:
+      case OPER_VAR: {
+        Cell alt = pair(argsOf(lhs), rhs);
+        if (lastFunction != NIL && textOf(fst(lastFunction)) == textOf(h)) {
+          Cell alts = snd(snd(lastFunction));
+          if (length(fst(fst(alts))) != args)
+            errorAt(line, "Equations give different arities for \"%s\"", textToStr(textOf(h)));
+          setSnd(snd(lastFunction), cons(alt, alts));
+        } else {
+          checkMultiple(line, result, h);
+          lastFunction = pair(h, pair(Cell(), cons(alt, Cell())));
+          result = cons(lastFunction, result);
+        }
+        break;
+      }
+      case IDENT_CON:
+      case OPER_CON:
+      case LIST_LITERAL:
+      case AS_PATTERN:
+      case UNIT:
+      case TUPLE: {
+        w.patVars = Cell();
+        lhs = checkPat(line, lhs);
+        Cell vars = w.patVars;
+        w.patVars = Cell();
+        if (vars == NIL) errorAt(line, "No variables defined in lhs pattern");
+        for (Cell vs = vars; vs != NIL; vs = snd(vs)) checkMultiple(line, result, fst(vs));
+        result = cons(pair(vars, pair(Cell(), pair(lhs, rhs))), result);
+        lastFunction = Cell();
+        break;
+      }
+      default:
+        errorAt(line, "Improper left hand side");
+    }
+  }
+  return result;
+}
+
+void checkMultiple(int line, Cell bindings, Cell var) {
+  if (findBinding(bindings, textOf(var)) != NIL)
+    errorAt(line, "\"%s\" multiply defined", textToStr(textOf(var)));
+}
+
+Cell findBinding(Cell bindings, Text t) {
+  for (; bindings != NIL; bindings = snd(bindings)) {
+    Cell b = fst(bindings);
+    if (isFunctionBinding(b)) {
+      if (textOf(fst(b)) == t) return b;
+    } else {
+      for (Cell vs = fst(b); vs != NIL; vs = snd(vs))
+        if (textOf(fst(vs)) == t) return b;
+    }
+  }
+  return Cell();
+}
+
+Cell getBindingsAndSigs(Cell decls) {
+  Cell bindings = getBindings(decls);
+  // The declaration list is last first; signatures are attached in source order.
+  std::vector<Cell> sigs;
+  for (Cell ds = decls; ds != NIL; ds = snd(ds))
+    if (fst(fst(ds)) == TYPE_SIG_ITEM) sigs.push_back(snd(fst(ds)));
+  for (auto s = sigs.rbegin(); s != sigs.rend(); ++s) {
+    Cell sig = *s;
+    int line = intOf(fst(sig));
+    Cell vars = fst(snd(sig));
+    Cell type = checkSigType(line, "type declaration", fst(vars), snd(snd(sig)));
+    for (; vars != NIL; vars = snd(vars)) {
+      Text t = textOf(fst(vars));
+      Cell b = findBinding(bindings, t);
+      if (b == NIL) errorAt(line, "Type declaration for variable \"%s\" with no body", textToStr(t));
+      if (isFunctionBinding(b)) {
+        if (fst(snd(b)) != NIL) errorAt(line, "Repeated type declaration for \"%s\"", textToStr(t));
+        setFst(snd(b), type);
+      } else {
+        if (fst(snd(b)) == NIL) setFst(snd(b), repeatCell(length(fst(b)), Cell()));
+        Cell slot = fst(snd(b));
+        for (Cell vs = fst(b); textOf(fst(vs)) != t; vs = snd(vs)) slot = snd(slot);
+        if (fst(slot) != NIL) errorAt(line, "Repeated type declaration for \"%s\"", textToStr(t));
+        setFst(slot, type);
+      }
+    }
+  }
+  return bindings;
+}

@@ -1,0 +1,170 @@
+// The type-variable table: allocation, binding, dereferencing, type heads and
+// synonym expansion, and the kinds that the table's entries carry.
+#include "types/typevars.h"
+
+namespace {
+
+int allocate(int n) {
+  int first = checker.work.typeVarCount;
+  if (n > NUM_TYPE_VARS - first) errorAt(0, "Too many type variables in type checker");
+  checker.work.typeVarCount = first + n;
+  return first;
+}
+
+void initVar(int n, Cell kind) {
+  TypeVar& v = typeVar(n);
+  v.bound = Cell();
+  v.offset = UNMARKED_VAR;
+  v.kind = kind;
+}
+
+}  // namespace
+
+int allocTypeVars(int n) {
+  int first = allocate(n);
+  for (int i = 0; i < n; i++) initVar(first + i, Cell(STAR));
+  return first;
+}
+
+// The argument kinds are walked down the arrows of a kind, or down a list of
+// kinds: both are chains of untagged pairs whose first components are the kinds.
+int allocKindedVars(Cell kind) {
+  int n = 0;
+  for (Cell k = kind; isPair(k) && !isTag(fst(k)); k = snd(k)) n++;
+  int first = allocate(n);
+  int i = first;
+  for (Cell k = kind; isPair(k) && !isTag(fst(k)); k = snd(k)) initVar(i++, fst(k));
+  return first;
+}
+
+int typeVarOf(Cell t, int o) {
+  switch (cellKind(t)) {
+    case INTEGER: return intOf(t);
+    case OFFSET: return o + offsetOf(t);
+    default: return NO_VAR;
+  }
+}
+
+void bindTypeVar(int n, Cell t, int o) {
+  TypeVar& v = typeVar(n);
+  v.bound = t;
+  v.offset = static_cast<std::int16_t>(o);
+}
+
+int derefType(Cell& t, int& o) {
+  for (;;) {
+    int n = typeVarOf(t, o);
+    if (n == NO_VAR) return NO_VAR;
+    const TypeVar& v = typeVar(n);
+    if (v.bound == Cell()) return n;
+    t = v.bound;
+    o = v.offset;
+  }
+}
+
+void resolveTypeVar(int n) {
+  for (;;) {
+    const TypeVar& v = typeVar(n);
+    if (v.bound == Cell()) break;
+    switch (cellKind(v.bound)) {
+      case INTEGER: n = intOf(v.bound); break;
+      case OFFSET: n = v.offset + offsetOf(v.bound); break;
+      default:
+        checker.work.resultType = v.bound;
+        checker.work.resultOffset = v.offset;
+        return;
+    }
+  }
+  checker.work.resultType = mkOffset(0);
+  checker.work.resultOffset = n;
+}
+
+// Arguments met on both sides of a binding count together, so the count is that
+// of the whole application however its spine is split between bindings.
+Cell typeHead(Cell t, int o) {
+  argCount = 0;
+  for (;;) {
+    while (cellKind(t) == APPLICATION) {
+      argCount++;
+      t = fst(t);
+    }
+    int n = typeVarOf(t, o);
+    if (n == NO_VAR || typeVar(n).bound == Cell()) return t;
+    t = typeVar(n).bound;
+    o = typeVar(n).offset;
+  }
+}
+
+bool isSynonymApplication(Cell head) {
+  return isTycon(head) && tycon(head).what == Cell(SYNONYM_DEFN) && argCount == tycon(head).arity;
+}
+
+// The synonym's parameters become fresh variables bound to the arguments, so its
+// right-hand side is shared, never copied.
+void expandSynonym(Cell synonym, Cell& t, int& o) {
+  Cell oldT = t;
+  int oldO = o;
+  const TyconRecord& s = tycon(synonym);
+  t = s.defn;
+  o = allocKindedVars(s.kind);
+  for (int i = s.arity - 1; i >= 0; i--) {
+    if (derefType(oldT, oldO) != NO_VAR || cellKind(oldT) != APPLICATION) internalError("expandSynonym");
+    bindTypeVar(o + i, snd(oldT), oldO);
+    oldT = fst(oldT);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kinds
+
+bool sameKind(Cell k1, Cell k2) {
+  for (;;) {
+    if (k1 == k2) return true;
+    if (!isPair(k1) || !isPair(k2)) return false;
+    if (!sameKind(fst(k1), fst(k2))) return false;
+    k1 = snd(k1);
+    k2 = snd(k2);
+  }
+}
+
+// Bound variables are not followed: the kind an entry was allocated with is
+// already that of whatever it is bound to.
+Cell getKind(Cell t, int o) {
+  switch (cellKind(t)) {
+    case APPLICATION: {
+      Cell k = getKind(fst(t), o);
+      if (cellKind(k) != APPLICATION) internalError("getKind");
+      return snd(k);
+    }
+    case INTEGER: return typeVar(intOf(t)).kind;
+    case OFFSET: return typeVar(o + offsetOf(t)).kind;
+    case UNIT: return Cell(STAR);
+    case LIST: return starKind(1);
+    case ARROW: return starKind(2);
+    case TYCON: return tycon(t).kind;
+    case TUPLE: return starKind(tupleOf(t));
+    default: internalError("getKind");
+  }
+}
+
+Cell starKind(int n) {
+  if (n < KIND_CACHE_SIZE && checker.tables.starKinds[n] != Cell()) return checker.tables.starKinds[n];
+  Cell k = Cell(STAR);
+  for (int i = 0; i < n; i++) k = pair(Cell(STAR), k);
+  if (n < KIND_CACHE_SIZE) checker.tables.starKinds[n] = k;
+  return k;
+}
+
+void freshKindPattern(int n) {
+  int b = allocTypeVars(n + 1);
+  Cell k;
+  if (n < KIND_CACHE_SIZE && checker.tables.kindPatterns[n] != Cell()) {
+    k = checker.tables.kindPatterns[n];
+  } else {
+    k = mkOffset(n);
+    for (int i = n - 1; i >= 0; i--) k = pair(mkOffset(i), k);
+    if (n < KIND_CACHE_SIZE) checker.tables.kindPatterns[n] = k;
+  }
+  checker.work.resultType = k;
+  checker.work.resultOffset = b;
+}

@@ -1,0 +1,20 @@
+// The compiler to C: its driver, its error routines, the listing of
+// supercombinators and (later) the generation of C.
+#pragma once
+
+#include <cstdio>
+
+#include "storage/storage.h"
+
+inline constexpr const char* WENDC_VERSION = "1.01 (2.28b)";
+
+// Opens the output file with the extension (".c" or ".wsc"), writes its header
+// comment and returns it; the output name is derived when it is not set.
+std::FILE* setOutputName(const char* extension);
+std::FILE* outputFile();
+
+// The listing of one supercombinator (toggle D).
+void writeListingEntry(Cell name, int arity, Cell body);
+
+// The C program for main (to be written); here only its place in the driver.
+void writeC(std::FILE* file, Cell mainName);

@@ -1,0 +1,1 @@
+main = done where done = 1

@@ -1,0 +1,85 @@
+// A fresh installation with the built-in constructors the primitives refer to,
+// names bound to primitives, and helpers that build graphs and show values.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "driver/options.h"
+#include "machine/machine.h"
+#include "prims/prims.h"
+#include "prims/table.h"
+#include "support/fixture.h"
+#include "types/types.h"
+
+class PrimsTest : public Installed {
+ public:
+  void SetUp() override {
+    Installed::SetUp();
+    builtins = Builtins{};
+    builtins.nameNil = addPrimCfun("[]", 0, 0, NIL);
+    builtins.nameCons = addPrimCfun(":", 2, 1, NIL);
+    builtins.nameFalse = addPrimCfun("False", 0, 0, NIL);
+    builtins.nameTrue = addPrimCfun("True", 0, 1, NIL);
+    const char* requests[] = {"ReadFile", "WriteFile", "AppendFile", "ReadChan", "AppendChan",
+                              "Echo",     "GetArgs",   "GetProgName", "GetEnv"};
+    const int requestArity[] = {1, 2, 2, 1, 2, 1, 0, 0, 1};
+    Cell* requestNames[] = {&builtins.nameReadFile, &builtins.nameWriteFile, &builtins.nameAppendFile,
+                            &builtins.nameReadChan, &builtins.nameAppendChan, &builtins.nameEcho,
+                            &builtins.nameGetArgs,  &builtins.nameGetProgName, &builtins.nameGetEnv};
+    for (int i = 0; i < 9; i++) *requestNames[i] = addPrimCfun(requests[i], requestArity[i], i, NIL);
+    builtins.nameSuccess = addPrimCfun("Success", 0, 0, NIL);
+    builtins.nameStr = addPrimCfun("Str", 1, 1, NIL);
+    builtins.nameFailure = addPrimCfun("Failure", 1, 2, NIL);
+    builtins.nameStrList = addPrimCfun("StrList", 1, 3, NIL);
+    const char* errors[] = {"WriteError", "ReadError", "SearchError", "FormatError", "OtherError"};
+    Cell* errorNames[] = {&builtins.nameWriteError, &builtins.nameReadError, &builtins.nameSearchError,
+                          &builtins.nameFormatError, &builtins.nameOtherError};
+    for (int i = 0; i < 5; i++) *errorNames[i] = addPrimCfun(errors[i], 1, i, NIL);
+    makeInternalNames(true);  // again, now that the list constructor exists
+    addPrim(0, internals.error, "primError", NIL);
+    toggles = Toggles{};
+    toggles.failOnError = 0;
+  }
+
+  // A script's name bound to the primitive with that string.
+  static Cell prim(const char* s) {
+    Cell n = newName(findText(s));
+    addPrim(0, n, s, NIL);
+    return n;
+  }
+  static Cell fn(const char* s, int arity, Primitive routine) {
+    Cell n = newName(findText(s));
+    name(n).arity = static_cast<std::int16_t>(arity);
+    name(n).primitive = routine;
+    return n;
+  }
+  static Cell con(const char* s, int arity, int number) { return addPrimCfun(s, arity, number, NIL); }
+  static Cell ap2(Cell f, Cell x, Cell y) { return ap(ap(f, x), y); }
+  static Cell ap3(Cell f, Cell x, Cell y, Cell z) { return ap(ap(ap(f, x), y), z); }
+  static Cell str(const char* s) { return ap(STRING_LIT, textCell(findText(s))); }
+  static Cell list(std::initializer_list<Cell> xs) {
+    Cell l = builtins.nameNil;
+    for (auto it = xs.end(); it != xs.begin();) l = ap2(builtins.nameCons, *--it, l);
+    return l;
+  }
+  static Cell tuple(std::initializer_list<Cell> xs) {
+    Cell t = mkTuple(static_cast<int>(xs.size()));
+    for (Cell x : xs) t = ap(t, x);
+    return t;
+  }
+
+  // What writeString sends to a stream for the string s.
+  static std::string written(Cell s, bool showFailures = true) {
+    std::FILE* f = std::tmpfile();
+    writeString(f, s, showFailures);
+    std::rewind(f);
+    std::string out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out += static_cast<char>(c);
+    std::fclose(f);
+    return out;
+  }
+  // The text of a value as the evaluating printer shows it.
+  static std::string shown(Cell v) { return written(ap3(internals.print, mkInt(0), v, builtins.nameNil)); }
+};
