@@ -6,7 +6,16 @@
    collection during a reduction sees it: readToken pushes one entry per token,
    and KEEP replaces the entries of a rule's right side by the one of its result,
    under the lookahead's entry when a lookahead has been read. The start tokens,
-   the error token, beginBlock, topDecl and start itself have no entry. */
+   the error token, beginBlock, topDecl and start itself have no entry.
+
+   Bison finds 14 shift/reduce and 5 reduce/reduce conflicts, all settled by its
+   default rules: an operator after exp10, opChain or `exp10 op exp10' is
+   shifted (three states, four tokens each), so operators form one chain; `::'
+   after opExp is shifted; `->' after btype is shifted; and after `error' where
+   a data constructor may start, P64 is chosen over P77 on five tokens. Bison
+   takes no count of expected reduce/reduce conflicts for an LALR parser (and
+   %expect alone turns any of them into an error), so the counts are checked by
+   a unit test instead of %expect. */
 
 %{
 #include "driver/report.h"
@@ -52,7 +61,8 @@ Cell rebuildEntries(Cell value, bool hasEntry, const State* bottom, const State*
 
 start
   : START_EXPR exp { scriptLists.inputExpr = $2; KEEP(NIL); }  /* P1 */
-  | START_EXPR exp whereClause { scriptLists.inputExpr = ap(LET_IN, pair($3, $2)); KEEP(NIL); }  /* P2 */
+  | START_EXPR exp whereClause  /* P2 */
+      { scriptLists.inputExpr = ap(LET_IN, pair($3, $2)); KEEP(NIL); }
   | START_SCRIPT scriptBody { scriptLists.valDefns = $2; KEEP(NIL); }  /* P3 */
   | error { syntaxError("input"); }  /* P4 */
   ;
@@ -60,6 +70,8 @@ scriptBody
   : beginBlock topDecls close { KEEP($2); }  /* P5 */
   | modules  /* P6 */
   ;
+/* Unless a script starts with `module', its first token cannot be shifted here;
+   the error opens the top-level layout block at that token, and parsing goes on. */
 beginBlock
   : error { yyerrok; pushLayout(input.work.tokenColumn); resync(NIL, false); }  /* P7 */
   ;
@@ -140,7 +152,8 @@ optVarList
   ;
 topDecl
   : KW_TYPE typeLhs '=' type synonymRest { tyconDefn(intOf($3), $2, $4, $5); KEEP(NIL); }  /* P49 */
-  | KW_DATA typeLhs '=' constrs deriving { tyconDefn(intOf($3), $2, rev($4), Cell(DATA_DEFN)); KEEP(NIL); }  /* P50 */
+  | KW_DATA typeLhs '=' constrs deriving  /* P50 */
+      { tyconDefn(intOf($3), $2, rev($4), Cell(DATA_DEFN)); KEEP(NIL); }
   ;
 typeLhs
   : typeLhs VARID { KEEP(ap($1, $2)); }  /* P51 */
@@ -331,17 +344,21 @@ exp
 opExp
   : exp10  /* P151 */
   | exp10 op exp10 { KEEP(ap(ap($2, $1), $3)); }  /* P152 */
+  /* Three or more operands are regrouped by fixity; a single operator is not. */
   | opChain { KEEP(resolveOps($1)); }  /* P153 */
   ;
 opChain
   : opChain op exp10 { KEEP(ap(ap($2, $1), $3)); }  /* P154 */
   | exp10 op exp10 op exp10 { KEEP(ap(ap($4, ap(ap($2, pair($1, NIL)), $3)), $5)); }  /* P155 */
   ;
+/* A minus before an integer literal folds into it; any other operand is negated. */
 exp10
   : '-' appExp { KEEP(isInt($2) ? mkInt(-intOf($2)) : ap(input.tables.varNegate, $2)); }  /* P156 */
   | '\\' lambdaPats RARROW exp { KEEP(ap(LAMBDA, pair(rev($2), pair($3, $4)))); }  /* P157 */
-  | KW_LET '{' decls close KW_IN exp { KEEP($3 == Cell(NIL) ? $6 : ap(LET_IN, pair($3, $6))); }  /* P158 */
-  | KW_IF exp KW_THEN exp KW_ELSE exp { KEEP(ap(IF_THEN_ELSE, pair($2, pair($4, $6)))); }  /* P159 */
+  | KW_LET '{' decls close KW_IN exp  /* P158 */
+      { KEEP($3 == Cell(NIL) ? $6 : ap(LET_IN, pair($3, $6))); }
+  | KW_IF exp KW_THEN exp KW_ELSE exp  /* P159 */
+      { KEEP(ap(IF_THEN_ELSE, pair($2, pair($4, $6)))); }
   | KW_CASE exp KW_OF '{' alts close { KEEP(ap(CASE_OF, pair($2, rev($5)))); }  /* P160 */
   | appExp  /* P161 */
   ;
@@ -406,7 +423,8 @@ listBody
   | exp DOTDOT exp { KEEP(ap(ap(input.tables.varEnumFromTo, $1), $3)); }  /* P199 */
   | exp ',' exp DOTDOT { KEEP(ap(ap(input.tables.varEnumFromThen, $1), $3)); }  /* P200 */
   | exp DOTDOT { KEEP(ap(input.tables.varEnumFrom, $1)); }  /* P201 */
-  | exp ',' exp DOTDOT exp { KEEP(ap(ap(ap(input.tables.varEnumFromThenTo, $1), $3), $5)); }  /* P202 */
+  | exp ',' exp DOTDOT exp  /* P202 */
+      { KEEP(ap(ap(ap(input.tables.varEnumFromThenTo, $1), $3), $5)); }
   ;
 quals
   : quals ',' qual { KEEP(cons($3, $1)); }  /* P203 */
@@ -422,9 +440,17 @@ close
   : ';' close1 { KEEP($2); }  /* P209 */
   | close1  /* P210 */
   ;
+/* A block the text leaves open is closed by the next token that does not fit,
+   as if a `}' stood before it, when the block was opened by layout. */
 close1
   : '}'  /* P211 */
-  | error { yyerrok; if (!inImplicitLayout()) syntaxError("definition"); popLayout(); resync(mkInt(input.work.column), true); }  /* P212 */
+  | error  /* P212 */
+      {
+        yyerrok;
+        if (!inImplicitLayout()) syntaxError("definition");
+        popLayout();
+        resync(mkInt(input.work.column), true);
+      }
   ;
 
 %%

@@ -112,6 +112,7 @@ void popLayout();
 bool inImplicitLayout();
 
 // The lexer (lexer.cpp).
+void storeTokenChar(int c);  // counted always, stored while the buffer has room
 int readToken();
 void skipWhitespace();
 void endToken();

@@ -60,16 +60,11 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isSymbolChar(int c) { return c > 0 && c < 128 && std::strchr(symbolChars, c) != nullptr; }
 bool isIdentChar(int c) { return isLetter(c) || isDigit(c) || c == '_' || c == '\''; }
 
-void storeChar(int c) {
-  if (in.tokenLength < MAX_TOKEN) in.tokenBuffer[in.tokenLength] = static_cast<char>(c);
-  in.tokenLength++;
-}
-
 // NUL and backslash take two positions in a string's text; a pair that does not
 // fit is still counted, so the literal is reported as too long.
 void storeStringChar(int c) {
   if (c != 0 && c != '\\') {
-    storeChar(c);
+    storeTokenChar(c);
     return;
   }
   if (in.tokenLength + 2 <= MAX_TOKEN) {
@@ -188,7 +183,7 @@ void readStringLiteral() {
 
 void readDigits() {
   while (isDigit(in.c0)) {
-    storeChar(in.c0);
+    storeTokenChar(in.c0);
     nextChar();
   }
 }
@@ -202,20 +197,20 @@ void readNumber() {
     int d = in.c0 - '0';
     if ((32767 - d) / 10 < value) overflow = true;
     value = static_cast<std::int16_t>(value * 10 + d);
-    storeChar(in.c0);
+    storeTokenChar(in.c0);
     nextChar();
   }
   bool isFloat = overflow;
   if (in.c0 == '.' && isDigit(in.c1)) {
     isFloat = true;
-    storeChar('.');
+    storeTokenChar('.');
     nextChar();
     readDigits();
     if (in.c0 == 'e' || in.c0 == 'E') {
-      storeChar('e');
+      storeTokenChar('e');
       nextChar();
       if (in.c0 == '-') {
-        storeChar('-');
+        storeTokenChar('-');
         nextChar();
       } else if (in.c0 == '+') {
         nextChar();
@@ -231,7 +226,7 @@ void readNumber() {
 void readWord(bool (*belongs)(int)) {
   in.tokenLength = 0;
   do {
-    storeChar(in.c0);
+    storeTokenChar(in.c0);
     nextChar();
   } while (belongs(in.c0));
   endToken();
@@ -320,6 +315,11 @@ int recogniseToken() {
 
 }  // namespace
 
+void storeTokenChar(int c) {
+  if (in.tokenLength < MAX_TOKEN) in.tokenBuffer[in.tokenLength] = static_cast<char>(c);
+  in.tokenLength++;
+}
+
 void installKeywords() {
   for (int i = 0; i < NUM_KEYWORDS; i++) input.tables.keywordText[i] = findText(keywords[i].text);
   for (int i = 0; i < NUM_RESERVED_SYMBOLS; i++)
@@ -377,7 +377,7 @@ int readToken() {
     in.parseStarting = false;
     in.openBracePending = false;
     in.skipLayoutCheck = false;
-    in.keyboardParse = in.inputMode == KEYBOARD_LINE;
+    in.keyboardParse = in.inputMode == KEYBOARD_LINE && settings.repeatString;
     if (in.keyboardParse) in.repeatText = findText(settings.repeatString);
     return in.startToken;
   }

@@ -44,12 +44,6 @@ void skipBlanks() {
   while (in.c0 == ' ' || in.c0 == '\t') nextChar();
 }
 
-// Stores one character of a word in the token buffer (the limit is checked by endToken).
-void storeChar(int c) {
-  if (in.tokenLength < MAX_TOKEN) in.tokenBuffer[in.tokenLength] = static_cast<char>(c);
-  in.tokenLength++;
-}
-
 // The extension decides; an unknown one follows the toggle.
 bool isLiterateName(const char* path) {
   const char* dot = std::strrchr(path, '.');
@@ -219,7 +213,7 @@ int readCommand(const CommandEntry* table, char commandChar, char shellChar) {
   if (in.c0 == commandChar) {
     in.tokenLength = 0;
     while (!(in.c0 == ' ' || in.c0 == '\t' || in.c0 == '\n' || in.c0 == EOF)) {
-      storeChar(in.c0);
+      storeTokenChar(in.c0);
       nextChar();
     }
     int stored = in.tokenLength < MAX_TOKEN ? in.tokenLength : MAX_TOKEN;
@@ -244,7 +238,7 @@ const char* readFilename() {
   if (in.c0 == '\n' || in.c0 == EOF) return nullptr;
   in.tokenLength = 0;
   while (!endsWord(in.c0)) {
-    storeChar(in.c0);
+    storeTokenChar(in.c0);
     nextChar();
   }
   endToken();
@@ -255,7 +249,7 @@ const char* readLine() {
   skipBlanks();
   in.tokenLength = 0;
   while (in.c0 != '\n' && in.c0 != EOF) {
-    storeChar(in.c0);
+    storeTokenChar(in.c0);
     nextChar();
   }
   endToken();

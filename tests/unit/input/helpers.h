@@ -78,7 +78,8 @@ class InputTest : public Installed {
  protected:
   void SetUp() override {
     Installed::SetUp();
-    settings.repeatString = copyString("$$");
+    static char repeat[] = "$$";
+    settings.repeatString = repeat;
     saved = toggles;
   }
   void TearDown() override {
@@ -131,6 +132,7 @@ class InputTest : public Installed {
     return errorOf([&] {
       setCurrentFile("s");
       parseScript(path.c_str(), static_cast<long>(text.size()));
+      setCurrentFile(nullptr);
     });
   }
 

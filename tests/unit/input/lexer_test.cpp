@@ -208,7 +208,8 @@ TEST_F(LexerTest, TheRepeatStringStandsForTheLastExpression) {
   EXPECT_EQ(line("$$ 2"), "repeat((f 1)) num(2)");
   // Only at the prompt: in a script $$ is an operator.
   EXPECT_EQ(file("$$"), "op($$)");
-  settings.repeatString = copyString("it");
+  static char it[] = "it";
+  settings.repeatString = it;
   EXPECT_EQ(line("it"), "repeat((f 1))");
 }
 

@@ -1,0 +1,4 @@
+infixl 6 +
+infix 4 ==
+
+x = a == b == c

@@ -1,0 +1,4 @@
+f = g
+  where g = h
+        h = 1
+ }
