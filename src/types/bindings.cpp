@@ -17,7 +17,7 @@ Cell bindingRhs(Cell b) { return snd(snd(snd(b))); }          // pattern binding
 
 // The line of the binding's (first) right-hand side.
 int bindingLine(Cell b) {
-  return rhsLine(isFunctionBinding(b) ? snd(fst(bindingAlts(b))) : bindingRhs(b));
+  return rhsLineOf(isFunctionBinding(b) ? snd(fst(bindingAlts(b))) : bindingRhs(b));
 }
 
 // The binding's first variable.
@@ -247,12 +247,12 @@ void typeBind(Cell b) {
     for (Cell as = bindingAlts(b); isPair(as); as = snd(as)) {
       typeAlt(fst(as));
       if (!unify(work().resultType, work().resultOffset, mkOffset(0), v))
-        typeError(rhsLine(snd(fst(as))), Cell(), fst(b), mkOffset(0), v, "function binding");
+        typeError(rhsLineOf(snd(fst(as))), Cell(), fst(b), mkOffset(0), v, "function binding");
     }
     return;
   }
   Cell parts = snd(snd(b));
-  int line = rhsLine(snd(parts));
+  int line = rhsLineOf(snd(parts));
   int v = allocTypeVars(1);
   Cell p = typeBindingLhs(line, fst(parts));
   setFst(parts, p);

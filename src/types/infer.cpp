@@ -5,6 +5,7 @@
 
 #include "driver/options.h"
 #include "output/output.h"
+#include "translate/translate.h"
 #include "types/infer.h"
 
 namespace {
@@ -141,7 +142,7 @@ Cell typeCase(int line, Cell e) {
   for (Cell as = snd(parts); isPair(as); as = snd(as)) {
     Cell alt = fst(as);
     Cell saved = localFrame();
-    int altLine = rhsLine(snd(alt));
+    int altLine = rhsLineOf(snd(alt));
     Cell p = typePattern(altLine, fst(alt));
     setFst(alt, p);
     if (!unifyWithVar(s)) typeError(altLine, Cell(), p, mkOffset(0), s, "case pattern");
@@ -385,7 +386,7 @@ Cell typeBindingLhs(int line, Cell p) {
 
 void typeAlt(Cell alt) {
   Cell rhs = snd(alt);
-  int line = rhsLine(rhs);
+  int line = rhsLineOf(rhs);
   int k = length(fst(alt));
   int b = allocFunctionVars(k);
   Cell saved = localFrame();
@@ -431,9 +432,9 @@ Cell typeRhs(Cell rhs) {
   }
 }
 
-int rhsLine(Cell rhs) {
+int rhsLineOf(Cell rhs) {
   switch (cellKind(rhs)) {
-    case LET_IN: return rhsLine(snd(snd(rhs)));
+    case LET_IN: return rhsLineOf(snd(snd(rhs)));
     case GUARD_LIST: return isPair(snd(rhs)) ? intOf(fst(fst(snd(rhs)))) : 0;
     default: return intOf(fst(rhs));
   }
@@ -521,10 +522,4 @@ void typeError(int line, Cell expr, Cell term, Cell expected, int expectedOffset
   if (because) std::printf("\n*** because        : %s", because);
   std::printf("\n");
   errorAbort();
-}
-
-bool isRefutablePattern(Cell p) {
-  if (cellKind(p) == AS_PATTERN) return isRefutablePattern(snd(snd(p)));
-  Cell h = headOf(p);
-  return !(isVarCell(h) || h == WILDCARD || cellKind(h) == LAZY_PATTERN);
 }

@@ -42,7 +42,7 @@ Cell typePattern(int line, Cell p);
 Cell typeBindingLhs(int line, Cell p);  // a pattern binding's left side
 void typeAlt(Cell alternative);
 Cell typeRhs(Cell rhs);
-int rhsLine(Cell rhs);
+int rhsLineOf(Cell rhs);  // the line of a right-hand side, for reports
 Cell rhsExpr(Cell rhs);
 void enterScope();
 void leaveScope();
@@ -52,7 +52,6 @@ void instantiate(Cell scheme);
 Cell instantiateUse(Cell e, Cell scheme);
 [[noreturn]] void typeError(int line, Cell expr, Cell term, Cell expected, int expectedOffset,
                             const char* context);
-bool isRefutablePattern(Cell p);
 void markAssumptions(Cell frames);  // every frame of one assumption stack
 [[noreturn]] void declaredTooGeneral(int line, Cell e, Cell declared, Cell inferred);
 

@@ -16,7 +16,7 @@ TypeChecker::Work& work() { return checker.work; }
 void resetChecker() { typeControl(Control::RESET); }
 
 // The line of a binding's first right-hand side, once its signature slot is gone.
-int typedBindingLine(Cell b) { return rhsLine(isFunctionBinding(b) ? snd(fst(snd(b))) : snd(snd(b))); }
+int typedBindingLine(Cell b) { return rhsLineOf(isFunctionBinding(b) ? snd(fst(snd(b))) : snd(snd(b))); }
 
 Cell findLocalAssumption(Cell member) {
   for (Cell as = localFrame(); isPair(as); as = snd(as))
@@ -130,7 +130,7 @@ void defaultMemberBindings(Cell cls) {
 void typeMember(const char* context, Cell m, Cell n, Cell head, Cell kinds) {
   TypeChecker::Work& w = work();
   Cell alts = name(n).defn;
-  int line = rhsLine(snd(fst(alts)));
+  int line = rhsLineOf(snd(fst(alts)));
   emptyTypeVars();
   groupFrame() = Cell();
   occurrenceFrame() = RESTRICTED_GROUP;
@@ -152,7 +152,7 @@ void typeMember(const char* context, Cell m, Cell n, Cell head, Cell kinds) {
   for (Cell as = alts; isPair(as); as = snd(as)) {
     typeAlt(fst(as));
     if (!unify(w.resultType, w.resultOffset, mkOffset(0), v))
-      typeError(rhsLine(snd(fst(as))), Cell(), m, mkOffset(0), v, "function binding");
+      typeError(rhsLineOf(snd(fst(as))), Cell(), m, mkOffset(0), v, "function binding");
   }
 
   unmarkAll();
