@@ -116,11 +116,6 @@ void typeImplicitGroup(Cell group) {
   w.pendingPreds = deferred;
 }
 
-// What each member with a signature gathered while it was typed.
-struct Recorded {
-  Cell preds;
-  Cell occurrences;
-};
 
 void typeExplicitGroup(Cell group) {
   TypeChecker::Work& w = work();

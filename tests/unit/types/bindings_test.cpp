@@ -12,12 +12,12 @@ class BindingsTest : public InferTest {
     InferTest::SetUp();
     one = mkInt(1);
     t = builtins.nameTrue;
-    x = var("x");
-    y = var("y");
-    f = var("f");
-    g = var("g");
-    a = var("a");
-    b = var("b");
+    x = keep(var("x"));
+    y = keep(var("y"));
+    f = keep(var("f"));
+    g = keep(var("g"));
+    a = keep(var("a"));
+    b = keep(var("b"));
     defineClass("Eq", "", {{"==", "a -> a -> Bool", "* -> *"}});
     eqEq = findName(findText("=="));
     defineInstance("Eq Int", "", {});

@@ -15,10 +15,10 @@ class ExprTest : public InferTest {
     t = builtins.nameTrue;
     nil = builtins.nameNil;
     colon = builtins.nameCons;
-    x = var("x");
-    y = var("y");
-    f = var("f");
-    xs = var("xs");
+    x = keep(var("x"));
+    y = keep(var("y"));
+    f = keep(var("f"));
+    xs = keep(var("xs"));
     defineClass("Eq", "", {{"==", "a -> a -> Bool", "* -> *"}});
     eqEq = findName(findText("=="));
     defineInstance("Eq Int", "", {});

@@ -13,8 +13,8 @@ class TypeCheckTest : public InferTest {
     InferTest::SetUp();
     one = mkInt(1);
     t = builtins.nameTrue;
-    x = var("x");
-    y = var("y");
+    x = keep(var("x"));
+    y = keep(var("y"));
     c = defineClass("C", "", {{"m", "a -> b -> b", "* -> * -> *"}});
     m = fst(cclass(c).members);
   }
