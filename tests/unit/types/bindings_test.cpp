@@ -45,6 +45,14 @@ TEST_F(BindingsTest, MutuallyRecursiveFunctionsShareOneContextAndPassIt) {
   EXPECT_EQ(nthArg(0, call), ev) << "the recursive use passes the dictionary received";
 }
 
+TEST_F(BindingsTest, UsesOfAMemberInsideItsGroupShareOneOccurrence) {
+  Cell body = app(f, {app(f, {x})});
+  EXPECT_EQ(typeOf(let({list({fun(f, {alt({x}, body)})})}, f)), "a -> a");
+  EXPECT_EQ(fst(body), snd(body) == NIL ? NIL : fst(snd(body)));
+  EXPECT_TRUE(isVarCell(fst(body)));
+  EXPECT_NE(fst(body), f) << "an occurrence cell, not the binder";
+}
+
 TEST_F(BindingsTest, AMemberWithoutSignatureUsesTheContextOfOneWithIt) {
   Cell fBind = fun(f, {alt({x, y}, app(g, {x, y}))}, eqSig("a -> a -> Bool"));
   Cell gBind = fun(g, {alt({x, y}, ifThen(app(eqEq, {x, y}), t, app(f, {x, y})))});

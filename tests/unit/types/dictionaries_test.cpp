@@ -125,6 +125,16 @@ TEST_F(DictionariesTest, EvidenceIsSelectedFromSuperclassAndContextDictionaries)
   EXPECT_EQ(evidenceFrom(ords, r.type("Ord a"), v), entryEvidence(fst(ords)));
 }
 
+TEST_F(DictionariesTest, WithoutAnyEvidenceTheShortestSelectionWins) {
+  int v = allocTypeVars(1);
+  Cell entries = contextEntries(r.context("Eq [a], Eq a"), v);
+  Cell direct = entryEvidence(fst(snd(entries)));
+  Cell first = evidenceFrom(entries, r.type("Eq a"), v);
+  EXPECT_EQ(cellKind(first), APPLICATION) << "the first entry that gives it";
+  toggles.anyEvidence = 0;
+  EXPECT_EQ(evidenceFrom(entries, r.type("Eq a"), v), direct);
+}
+
 TEST_F(DictionariesTest, SimplifyingDropsWhatFollowsFromTheRest) {
   int v = allocTypeVars(1);
   Cell eqEv = addPred(r.type("Eq a"), v);
