@@ -1,6 +1,6 @@
 // The declarations the parser hands over while a script is read: type
 // definitions, classes and instances are recorded for the checks after the
-// parse, and primitives are bound at once.
+// parse, and primitives are checked and bound at once.
 #include "driver/report.h"
 #include "input/input.h"
 #include "static/static.h"
@@ -62,8 +62,9 @@ void instDefn(int line, Cell head, Cell body) {
   scriptLists.instDefns = cons(i, scriptLists.instDefns);
 }
 
-// The type is kept as parsed until signatures are checked by static analysis.
+// One signature serves every primitive of the declaration.
 void primDefn(int line, Cell prims, Cell type) {
+  if (prims != Cell(NIL)) type = checkSigType(line, "primitive definition", fst(fst(prims)), type);
   for (Cell p = prims; p != Cell(NIL); p = snd(p)) {
     Cell var = fst(fst(p));
     Cell str = snd(fst(p));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver/options.h"
 #include "input/internal.h"
@@ -29,6 +30,8 @@ inline std::string show(Cell c) {
       case ARROW: return "->";
       case WILDCARD: return "_";
       case TYPE_SIG_ITEM: return "SIG";
+      case STAR: return "*";
+      case OFFSET: return "o" + std::to_string(offsetOf(c));
       case NAME: return std::string("name:") + textToStr(name(c).text);
       default: return "#" + std::to_string(c.raw);
     }
@@ -60,7 +63,7 @@ inline std::string show(Cell c) {
       {LIST_LITERAL, "LIST"}, {COMPREHENSION, "COMP"},   {AS_PATTERN, "AS"},
       {TYPED_EXPR, "TYPED"},  {CASE_OF, "CASE"},         {LAZY_PATTERN, "LAZY"},
       {CONTEXT_TYPE, "CTX"},  {GUARD_QUALIFIER, "GUARD"}, {LET_QUALIFIER, "LETQ"},
-      {GENERATOR, "GEN"},     {GUARD_LIST, "GUARDS"},
+      {GENERATOR, "GEN"},     {GUARD_LIST, "GUARDS"},    {TYPE_SCHEME, "SCHEME"},
   };
   for (const auto& n : names)
     if (cellKind(c) == n.tag) return std::string(n.name) + "{" + show(snd(c)) + "}";

@@ -92,23 +92,27 @@ TEST_F(ReaderTest, DeclarationsRecordedWhileParsingReportClashes) {
       {"class C a\ndata C = A", "ERROR \"s\" (line 2): \"C\" used as both class and type constructor"},
       {"data D = A\nclass D a", "ERROR \"s\" (line 2): \"D\" used as both class and type constructor"},
       {"class E a\n\nclass E b", "ERROR \"s\" (line 3): Repeated definition of type class \"E\""},
-      {"primitive p \"primPlusInt\", q \"primPlusInt\" :: Int\nprimitive p \"primMinusInt\" :: Int",
+      {"primitive p \"primPlusInt\", q \"primPlusInt\" :: a\nprimitive p \"primMinusInt\" :: a",
        "ERROR \"s\" (line 2): Redeclaration of primitive \"p\""},
-      {"primitive r \"noSuchPrimitive\" :: Int", "ERROR \"s\" (line 1): Unknown primitive reference \"noSuchPrimitive\""},
+      {"primitive r \"noSuchPrimitive\" :: a", "ERROR \"s\" (line 1): Unknown primitive reference \"noSuchPrimitive\""},
   };
   // The tables keep what earlier cases entered, so each case has its own names.
   for (const auto& c : cases) EXPECT_EQ(script(c.text), c.expected) << c.text;
 }
 
-TEST_F(ReaderTest, PrimitivesAreBoundWithTheirTypeAsParsed) {
-  ASSERT_EQ(script("primitive plus \"primPlusInt\", (-) \"primMinusInt\" :: Int -> Int -> Int"), "");
+TEST_F(ReaderTest, PrimitivesAreBoundWithTheirCheckedType) {
+  ASSERT_EQ(script("primitive plus \"primPlusInt\", (-) \"primMinusInt\" :: a -> b -> a"), "");
   for (const char* n : {"plus", "-"}) {
     Cell p = findName(findText(n));
     ASSERT_NE(p, Cell(NIL)) << n;
-    EXPECT_EQ(show(name(p).type), "(-> Int (-> Int Int))");
+    // A scheme over two variables, whose kinds the kind checker has filled in.
+    EXPECT_EQ(show(name(p).type), "SCHEME{(* (* *) (-> o0 (-> o1 o0)))}");
     EXPECT_EQ(name(p).line, 1);
     EXPECT_EQ(name(p).arity, 2);
   }
+  EXPECT_EQ(script("primitive q \"primPlusInt\" :: b"), "");
+  EXPECT_EQ(script("primitive r \"primPlusInt\" :: Nothing"),
+            "ERROR \"s\" (line 1): Undefined type constructor \"Nothing\"");
 }
 
 // Bison cannot declare expected reduce/reduce conflicts for an LALR parser, so

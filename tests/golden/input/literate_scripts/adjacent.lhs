@@ -1,2 +1,2 @@
 Words.
-> f = 1
+> data X = X

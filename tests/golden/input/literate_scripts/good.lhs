@@ -1,8 +1,8 @@
 A literate script.
 
-> f = 1
->   + 2
+> data T = A | B
+>   | C
 
 More words.
 
-> g = f
+> type S = T

@@ -1,7 +1,6 @@
 data T a = A a | B
-type S = [T Int]
+type S = [T (T Bool)]
+infixr 5 :+
+data L = N | Bool :+ L
 class C a where
   m :: a -> a
-instance C Int where
-  m x = x
-f = let { y = 1 } in y
