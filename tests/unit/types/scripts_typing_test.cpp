@@ -135,7 +135,16 @@ const Case cases[] = {
      "some :: Monad0 a => a Bool -> a Bool\n"},
     {"ComprehensionsWithoutSingletons", "single x = [x]\npairs = [(x, x) | x <- [True]]\n",
      "single :: a -> [a]\npairs :: [(Bool,Bool)]\n", "1"},
-    {"PatternBindings", "(a, b) = (True, [False, True])\n[c, d] = b\n", "a :: Bool\nb :: [Bool]\nc :: Bool\nd :: Bool\n"},
+    {"PatternBindings", "(a, b) = (True, [False, True])\n[c, d] = b\np@(e, ~f) = (b, a)\n",
+     "a :: Bool\nb :: [Bool]\nc :: Bool\nd :: Bool\np :: ([Bool],Bool)\ne :: [Bool]\nf :: Bool\n"},
+    {"PatternsAndLocals",
+     "pre (n+1) = n\n"
+     "half (2*n) = n\n"
+     "swap p = case p of (x, y) | x == y -> p\n                     | True -> (y, x)\n"
+     "both f = \\(x, y) -> (f x, f y) where g = f\n"
+     "safe xs = let first (y:_) = y in first xs\n",
+     "pre :: Int -> Int\nhalf :: Int -> Int\nswap :: Eq a => (a,a) -> (a,a)\n"
+     "both :: (a -> b) -> (a,a) -> (b,b)\nsafe :: [a] -> a\n"},
     {"IntegerLiterals", "n = 1\nsucc x = x + 1\n", "n :: Int\nsucc :: Int -> Int\n"},
     {"OverloadedLiteralsWithSignature", "n :: Int\nn = 1 + 2\nsucc x = x + 1\n",
      "n :: Int\nsucc :: Num a => a -> a\n", "i"},
