@@ -79,7 +79,7 @@ TEST_F(PrintExprTest, OperatorsFollowTheirFixities) {
 
 TEST_F(PrintExprTest, DictionariesAreShownOnlyWithTheToggle) {
   Cell x = var("x"), y = var("y");
-  Cell d = ap(DICT_PARAM, textCell(inventDictText()));  // d1
+  Cell d = ap(DICT_PARAM, textCell(Text(-1)));  // d1
   Cell sel = ap(mkSelector(2), d);
   struct Case {
     Cell e;

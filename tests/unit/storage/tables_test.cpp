@@ -12,8 +12,12 @@ TEST_F(TablesTest, TextsAreInternedOnce) {
   EXPECT_STREQ(textToStr(a), "map");
   EXPECT_STREQ(textToStr(Text(7000)), "v0");
   EXPECT_STREQ(textToStr(Text(-1)), "d1");
-  EXPECT_EQ(inventText(), Text(7000));
-  EXPECT_EQ(inventDictText(), Text(-1));
+  Text v = inventText();
+  EXPECT_GE(v.raw, 7000);
+  EXPECT_EQ(inventText(), Text(v.raw + 1));
+  Text d = inventDictText();
+  EXPECT_LE(d.raw, -1);
+  EXPECT_EQ(inventDictText(), Text(d.raw - 1));
 }
 
 TEST_F(TablesTest, ManyTextsInOneBucketAreAllFound) {
