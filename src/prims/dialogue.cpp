@@ -137,16 +137,19 @@ void restoreEcho() {
 
 // The responses form a list that grows as requests are carried out. Its unfilled
 // end is an application of error, so a program that looks at a response before
-// asking for it fails with that message; carrying out a request turns that node
-// into response : (the next such application). Every node is complete before the
-// next allocation, as a collection may run in any of them.
+// asking for it fails with that message; carrying out a request turns that
+// application into the list node holding the response, whose tail the next round
+// fills with a fresh application of error. The first placeholder is an
+// indirection of its own: the node applying the program is overwritten by the
+// evaluation, so it cannot hold the list.
 void runDialogue(Cell program) {
   prims.work.stdinUsed = false;
   prims.work.echoDone = false;
-  Cell pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
-  Cell placeholder = pair(INDIRECTION, pending);
+  Cell tooEarly = stringLiteral(prims.tables.beforeRequest);
+  Cell placeholder = pair(INDIRECTION, NIL);
   Cell requests = ap(program, placeholder);
   for (;;) {
+    setSnd(placeholder, ap(internals.error, tooEarly));
     clearStack();
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
@@ -157,10 +160,8 @@ void runDialogue(Cell program) {
     failed = evalCatching(request);
     if (failed != NIL) dialogueError(failed);
     Cell response = carryOut(request);
-    setFst(pending, ap(builtins.nameCons, response));
-    Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
-    setSnd(pending, next);
-    pending = next;
+    placeholder = snd(placeholder);
+    setFst(placeholder, ap(builtins.nameCons, response));
   }
   restoreEcho();
 }

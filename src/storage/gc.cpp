@@ -164,6 +164,7 @@ void garbageCollect() {
     std::fflush(stdout);
   }
   int reclaimed = collect();
+  heap.unstressedFree = reclaimed;
   if (toggles.gcMessages) {
     std::printf(":");
     std::fflush(stdout);

@@ -26,6 +26,7 @@ void installHeap() {
   for (int i = 1; i < n; i++) setSnd(Cell(-i), Cell(-(i + 1)));
   setSnd(Cell(-n), Cell());
   heap.freeList = Cell(-1);
+  heap.unstressedFree = n;
   heap.gcCount = 0;
   heap.markSpace = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n / 16 + 1), sizeof(std::uint16_t)));
   if (!heap.markSpace) errorAt(0, "Unable to allocate gc markspace");
@@ -35,8 +36,11 @@ Cell makePairSlow(Cell f, Cell s) {
   pollInterrupt();
 #ifdef WENDLE_GC_STRESS
   collectForStress();
-#endif
+  if (heap.unstressedFree <= 0 || heap.freeList.raw == 0) garbageCollect();
+  heap.unstressedFree--;
+#else
   if (heap.freeList.raw == 0) garbageCollect();
+#endif
   Cell c = heap.freeList;
   heap.freeList = snd(c);
   setFst(c, f);
