@@ -113,10 +113,11 @@ int collect() {
   for (int i = 1; i <= heap.size; i++) {
     Cell c(-i);
     if (isMarked(c)) continue;
-    if (fst(c).raw == FILE_REF) {
-      closeFile(snd(c).raw);
-      setFst(c, INTEGER);
-    }
+    if (fst(c).raw == FILE_REF) closeFile(snd(c).raw);
+    // A free pair holds no Cells: the conservative scan may reach it before it
+    // is reused, and marking through its stale fields would keep whatever
+    // garbage they still name alive. The box tag also stops a second close.
+    setFst(c, INTEGER);
     setSnd(c, heap.freeList);
     heap.freeList = c;
     reclaimed++;
