@@ -136,20 +136,18 @@ void restoreEcho() {
 }
 
 // The responses form a list that grows as requests are carried out. Its unfilled
-// end is an application of error, so a program that looks at a response before
-// asking for it fails with that message; carrying out a request turns that
-// application into the list node holding the response, whose tail the next round
-// fills with a fresh application of error. The first placeholder is an
-// indirection of its own: the node applying the program is overwritten by the
-// evaluation, so it cannot hold the list.
+// end, the placeholder, is an application of error, so a program that looks at
+// a response before asking for it fails with that message; carrying out a
+// request turns the placeholder into the list node holding the response, whose
+// tail is a fresh placeholder. The placeholder is never an indirection: the
+// collector would short-circuit it out of the graph before it is filled.
 void runDialogue(Cell program) {
   prims.work.stdinUsed = false;
   prims.work.echoDone = false;
   Cell tooEarly = stringLiteral(prims.tables.beforeRequest);
-  Cell placeholder = pair(INDIRECTION, NIL);
+  Cell placeholder = ap(internals.error, tooEarly);
   Cell requests = ap(program, placeholder);
   for (;;) {
-    setSnd(placeholder, ap(internals.error, tooEarly));
     clearStack();
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
@@ -160,8 +158,12 @@ void runDialogue(Cell program) {
     failed = evalCatching(request);
     if (failed != NIL) dialogueError(failed);
     Cell response = carryOut(request);
-    placeholder = snd(placeholder);
-    setFst(placeholder, ap(builtins.nameCons, response));
+    // Both cells first: a collection must not meet the node half rewritten.
+    Cell holder = ap(builtins.nameCons, response);
+    Cell next = ap(internals.error, tooEarly);
+    setFst(placeholder, holder);
+    setSnd(placeholder, next);
+    placeholder = next;
   }
   restoreEcho();
 }

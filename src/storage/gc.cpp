@@ -99,8 +99,11 @@ __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
   }
 }
 
-// Marks every root and sweeps; returns the number of pairs reclaimed.
-int collect() {
+// Marks every root and sweeps; returns the number of pairs reclaimed. A stress
+// collection leaves unreachable file references to the next real collection,
+// so that files are closed, and the file table fills, exactly when they would be
+// without stress.
+int collect(bool forStress) {
   for (int i = 0; i < heap.size / 16 + 1; i++) heap.markSpace[i] = 0;
   controlBroadcast(Control::MARK);
   markStack();
@@ -113,7 +116,10 @@ int collect() {
   for (int i = 1; i <= heap.size; i++) {
     Cell c(-i);
     if (isMarked(c)) continue;
-    if (fst(c).raw == FILE_REF) closeFile(snd(c).raw);
+    if (fst(c).raw == FILE_REF) {
+      if (forStress) continue;
+      closeFile(snd(c).raw);
+    }
     // A free pair holds no Cells: the conservative scan may reach it before it
     // is reused, and marking through its stale fields would keep whatever
     // garbage they still name alive. The box tag also stops a second close.
@@ -164,7 +170,7 @@ void garbageCollect() {
     std::printf("{{Gc");
     std::fflush(stdout);
   }
-  int reclaimed = collect();
+  int reclaimed = collect(false);
   heap.unstressedFree = reclaimed;
   if (toggles.gcMessages) {
     std::printf(":");
@@ -181,6 +187,6 @@ void garbageCollect() {
 // counted, nor printed, nor checked, so that what users see does not change.
 void collectForStress() {
   bool wasImmediate = setBreakMode(false);
-  collect();
+  collect(true);
   setBreakMode(wasImmediate);
 }
