@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 #include <string>
 
 #include "capture.h"
@@ -122,6 +122,26 @@ TEST(InterruptTest, AnInterruptAtThePromptReturnsToThePrompt) {
   EXPECT_TRUE(child.finish() && prompted && interrupted && quit) << child.text;
 }
 
+// "{Interrupted!}", the newline closing the progress line, and the statistics
+// line of the abandoned evaluation, whatever its counts, then the prompt.
+bool isInterruptedEvaluation(const std::string& text) {
+  unsigned long reductions = 0, cells = 0;
+  unsigned gcs = 0;
+  int used = 0;
+  const char* t = text.c_str();
+  const char* start = "{Interrupted!}\n\n\n";
+  if (text.compare(0, std::strlen(start), start) != 0) return false;
+  t += std::strlen(start);
+  if (std::sscanf(t, "(%lu reductions, %lu cells%n", &reductions, &cells, &used) != 2 || used == 0) return false;
+  t += used;
+  used = 0;
+  if (std::sscanf(t, ", %u garbage collection%n", &gcs, &used) == 1 && used > 0) {
+    t += used;
+    if (*t == 's') t++;
+  }
+  return reductions > 0 && std::strcmp(t, ")\n? ") == 0;
+}
+
 // An evaluation that never ends (matching the literal keeps its argument
 // evaluated, so it runs in constant space) polls for the interrupt between reductions: the
 // statistics so far follow the message, and the next command runs normally.
@@ -141,10 +161,7 @@ TEST(InterruptTest, AnInterruptStopsALongEvaluation) {
   bool quit = child.send(":q\n");
   EXPECT_TRUE(child.finish() && prompted && interrupted && next && quit) << child.text;
   // The open progress line is closed, then the evaluation's output ends.
-  EXPECT_TRUE(std::regex_match(stopped, std::regex("\\{Interrupted!\\}\n\n\n"
-                                                   "\\([0-9]+ reductions, [0-9]+ cells"
-                                                   "(, [0-9]+ garbage collections?)?\\)\n\\? ")))
-      << stopped;
+  EXPECT_TRUE(isInterruptedEvaluation(stopped)) << stopped;
 }
 
 }  // namespace
