@@ -40,10 +40,10 @@ constexpr int USER_TYPES = 20;
 constexpr int USER_CLASSES = 6;
 constexpr int USER_INSTANCES = 20;
 
-// Long names fill the text store; each function's body of additions and
-// comparisons fills the code store; each calls the one before it, as the
-// functions of a script build on each other, without one huge recursive group. Every class member and every instance
-// member takes a name of its own on top of the top-level functions.
+// Long names fill the text store and each function's body fills the code store.
+// Each function calls the one before it, as a script's functions build on each
+// other, rather than making one huge recursive group. Every constructor, class
+// member and instance member takes a name on top of the top-level functions.
 std::string userScript(bool classes) {
   std::ostringstream s;
   for (int t = 0; t < USER_TYPES; t++) s << "data UserType" << t << " = UserCon" << t << " Int\n";
@@ -56,10 +56,13 @@ std::string userScript(bool classes) {
         << " (UserCon" << i << " n) = n + " << i << "\n";
     }
   }
+  // Without classes the script's own texts are shorter; longer function names
+  // make up for them.
+  const std::string fn = classes ? "userFn" : "userFun";
   for (int f = 0; f < USER_NAMES; f++) {
-    s << "userFn" << f << " :: Int -> Int -> Int\n"
-      << "userFn" << f << " x y = if x < y then (x + y) * (x - " << f << ") else "
-      << (f == 0 ? std::string("x") : "userFn" + std::to_string(f - 1) + " y x") << " + x * y\n";
+    s << fn << f << " :: Int -> Int -> Int\n"
+      << fn << f << " x y = if x < y then (x + y) * (x - " << f << ") else "
+      << (f == 0 ? std::string("x") : fn + std::to_string(f - 1) + " y x") << " + x * y\n";
   }
   return s.str();
 }
