@@ -22,17 +22,17 @@
 namespace {
 
 struct Usage {
-  int names, tycons, classes, instances, text, code;
+  int names, tycons, classes, instances, text, code, dicts, index;
 };
 
 Usage usageNow() {
   return {symbols.nameHw - NAME_BASE, symbols.tyconHw - TYCON_BASE, symbols.classHw - CLASS_BASE,
-          symbols.instHw - INSTANCE_BASE, texts.textHw, codeCounter()};
+          symbols.instHw - INSTANCE_BASE, texts.textHw, codeCounter(), symbols.dictCount, symbols.indexCount};
 }
 
 Usage minus(Usage a, Usage b) {
-  return {a.names - b.names,         a.tycons - b.tycons, a.classes - b.classes,
-          a.instances - b.instances, a.text - b.text,     a.code - b.code};
+  return {a.names - b.names,         a.tycons - b.tycons, a.classes - b.classes, a.instances - b.instances,
+          a.text - b.text,           a.code - b.code,     a.dicts - b.dicts,     a.index - b.index};
 }
 
 constexpr int USER_NAMES = 200;
@@ -62,7 +62,11 @@ std::string userScript(bool classes) {
   for (int f = 0; f < USER_NAMES; f++) {
     s << fn << f << " :: Int -> Int -> Int\n"
       << fn << f << " x y = if x < y then (x + y) * (x - " << f << ") else "
-      << (f == 0 ? std::string("x") : fn + std::to_string(f - 1) + " y x") << " + x * y\n";
+      << (f == 0 ? std::string("x") : fn + std::to_string(f - 1) + " y x") << " + x * y";
+    // The first functions use the instances, so that their dictionaries are built.
+    if (classes && f < USER_INSTANCES)
+      s << " + userMember" << f % USER_CLASSES << " (UserCon" << f << " y)";
+    s << "\n";
   }
   return s.str();
 }
@@ -101,10 +105,10 @@ TEST_P(Headroom, AUserScriptOfTheGuaranteedSizeLoadsAfterThePrelude) {
   ASSERT_NO_THROW(readScripts(0));
   const Usage prelude = usageNow();
   std::printf("%s uses %d of %d names, %d of %d type constructors, %d of %d classes, %d of %d instances, "
-              "%d of %d text store, %d of %d code store\n",
+              "%d of %d text store, %d of %d code store, %d of %d dictionary cells, %d of %d index entries\n",
               GetParam().file, prelude.names, NUM_NAMES, prelude.tycons, NUM_TYCONS, prelude.classes,
               NUM_CLASSES, prelude.instances, NUM_INSTANCES, prelude.text, TEXT_STORE_SIZE, prelude.code,
-              CODE_STORE_SIZE);
+              CODE_STORE_SIZE, prelude.dicts, NUM_DICTS, prelude.index, NUM_INDEX);
 
   scriptFile = (std::filesystem::temp_directory_path() /
                 ("wendle_headroom_" + std::to_string(::getpid()) + (GetParam().classes ? "_c.ws" : "_s.ws")))
@@ -124,8 +128,8 @@ TEST_P(Headroom, AUserScriptOfTheGuaranteedSizeLoadsAfterThePrelude) {
     EXPECT_EQ(user.instances, USER_INSTANCES);
   }
   std::printf("the user script takes %d names, %d type constructors, %d classes, %d instances, "
-              "%d text, %d code\n",
-              user.names, user.tycons, user.classes, user.instances, user.text, user.code);
+              "%d text, %d code, %d dictionary cells, %d index entries\n",
+              user.names, user.tycons, user.classes, user.instances, user.text, user.code, user.dicts, user.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Preludes, Headroom,
