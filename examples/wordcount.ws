@@ -1,6 +1,7 @@
 -- Reads standard input and reports its lines, words and characters, as wc
 -- does. Run it with `main` at the prompt and type some lines, then end the
--- input (Ctrl-D); or give it a file: ../run-wendle wordcount.ws < somefile
+-- input (Ctrl-D); or feed it a file after the command:
+--     (echo main; cat somefile) | ../run-wendle wordcount.ws
 
 main    :: Dialogue
 main     = interact count
