@@ -44,27 +44,23 @@ constexpr int USER_INSTANCES = 20;
 // Each function calls the one before it, as a script's functions build on each
 // other, rather than making one huge recursive group. Every constructor, class
 // member and instance member takes a name on top of the top-level functions.
-std::string userScript(bool classes) {
+std::string userScript() {
   std::ostringstream s;
   for (int t = 0; t < USER_TYPES; t++) s << "data UserType" << t << " = UserCon" << t << " Int\n";
-  if (classes) {
-    for (int k = 0; k < USER_CLASSES; k++)
-      s << "class UserClass" << k << " a where\n    userMember" << k << " :: a -> Int\n";
-    for (int i = 0; i < USER_INSTANCES; i++) {
-      int k = i % USER_CLASSES;
-      s << "instance UserClass" << k << " UserType" << i << " where\n    userMember" << k
-        << " (UserCon" << i << " n) = n + " << i << "\n";
-    }
+  for (int k = 0; k < USER_CLASSES; k++)
+    s << "class UserClass" << k << " a where\n    userMember" << k << " :: a -> Int\n";
+  for (int i = 0; i < USER_INSTANCES; i++) {
+    int k = i % USER_CLASSES;
+    s << "instance UserClass" << k << " UserType" << i << " where\n    userMember" << k << " (UserCon" << i
+      << " n) = n + " << i << "\n";
   }
-  // Without classes the script's own texts are shorter; longer function names
-  // make up for them.
-  const std::string fn = classes ? "userFn" : "userFun";
+  const std::string fn = "userFn";
   for (int f = 0; f < USER_NAMES; f++) {
     s << fn << f << " :: Int -> Int -> Int\n"
       << fn << f << " x y = if x < y then (x + y) * (x - " << f << ") else "
       << (f == 0 ? std::string("x") : fn + std::to_string(f - 1) + " y x") << " + x * y";
     // The first functions use the instances, so that their dictionaries are built.
-    if (classes && f < USER_INSTANCES)
+    if (f < USER_INSTANCES)
       s << " + userMember" << f % USER_CLASSES << " (UserCon" << f << " y)";
     s << "\n";
   }
@@ -75,18 +71,13 @@ std::string repoPath(const char* relative) {
   return (std::filesystem::path(__FILE__).parent_path() / "../../.." / relative).lexically_normal().string();
 }
 
-struct PreludeCase {
-  const char* file;
-  bool classes;
-};
-
-class Headroom : public testing::TestWithParam<PreludeCase> {
+class Headroom : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     settings.heapSize = DEFAULT_HEAP;
     scripts.scriptsLoaded = 0;
     scripts.namesCount = 1;
-    setText(scripts.names[0], repoPath(GetParam().file).c_str());
+    setText(scripts.names[0], repoPath(GetParam()).c_str());
     controlBroadcast(Control::INSTALL);
   }
   void TearDown() override {
@@ -106,14 +97,14 @@ TEST_P(Headroom, AUserScriptOfTheGuaranteedSizeLoadsAfterThePrelude) {
   const Usage prelude = usageNow();
   std::printf("%s uses %d of %d names, %d of %d type constructors, %d of %d classes, %d of %d instances, "
               "%d of %d text store, %d of %d code store, %d of %d dictionary cells, %d of %d index entries\n",
-              GetParam().file, prelude.names, NUM_NAMES, prelude.tycons, NUM_TYCONS, prelude.classes,
+              GetParam(), prelude.names, NUM_NAMES, prelude.tycons, NUM_TYCONS, prelude.classes,
               NUM_CLASSES, prelude.instances, NUM_INSTANCES, prelude.text, TEXT_STORE_SIZE, prelude.code,
               CODE_STORE_SIZE, prelude.dicts, NUM_DICTS, prelude.index, NUM_INDEX);
 
   scriptFile = (std::filesystem::temp_directory_path() /
-                ("wendle_headroom_" + std::to_string(::getpid()) + (GetParam().classes ? "_c.ws" : "_s.ws")))
+                ("wendle_headroom_" + std::to_string(::getpid()) + ".ws"))
                    .string();
-  std::ofstream(scriptFile) << userScript(GetParam().classes);
+  std::ofstream(scriptFile) << userScript();
   addScriptName(scriptFile.c_str());
   ASSERT_NO_THROW(readScripts(1));
 
@@ -123,20 +114,17 @@ TEST_P(Headroom, AUserScriptOfTheGuaranteedSizeLoadsAfterThePrelude) {
   EXPECT_GE(user.tycons, USER_TYPES);
   EXPECT_GE(user.text, TEXT_STORE_SIZE / 3);
   EXPECT_GE(user.code, CODE_STORE_SIZE / 3);
-  if (GetParam().classes) {
-    EXPECT_EQ(user.classes, USER_CLASSES);
-    EXPECT_EQ(user.instances, USER_INSTANCES);
-  }
+  EXPECT_EQ(user.classes, USER_CLASSES);
+  EXPECT_EQ(user.instances, USER_INSTANCES);
   std::printf("the user script takes %d names, %d type constructors, %d classes, %d instances, "
               "%d text, %d code, %d dictionary cells, %d index entries\n",
               user.names, user.tycons, user.classes, user.instances, user.text, user.code, user.dicts, user.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Preludes, Headroom,
-                         testing::Values(PreludeCase{"prelude/standard.prelude", true},
-                                         PreludeCase{"prelude/simple.prelude", false}),
-                         [](const testing::TestParamInfo<PreludeCase>& param) {
-                           return param.param.classes ? std::string("Standard") : std::string("Simple");
+                         testing::Values("prelude/standard.prelude", "prelude/simple.prelude"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.index == 0 ? "Standard" : "Simple");
                          });
 
 }  // namespace
