@@ -9,8 +9,12 @@ queens n    = place n
               where place 0     = [[]]
                     place (k+1) = [q:qs | qs <- place k, q <- [1..n], safe q qs]
 
+-- The queen d rows up in column c is on the same diagonal when the columns
+-- differ by d.
 safe       :: Int -> Solution -> Bool
-safe q qs   = and [q /= c && abs (q - c) /= d | (d,c) <- zip [1..] qs]
+safe q qs   = free 1 qs
+              where free d []     = True
+                    free d (c:cs) = q /= c && q - c /= d && c - q /= d && free (d + 1) cs
 
 main       :: Dialogue
 main        = appendChan stdout (board (head (queens 8))) exit done
