@@ -1,0 +1,3 @@
+f x = show (read x)
+read :: String -> a
+read = read
