@@ -1,3 +1,3 @@
-f x = show (read x)
-read :: String -> a
-read = read
+f x = show (readAny x)
+readAny :: String -> a
+readAny = readAny
