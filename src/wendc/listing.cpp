@@ -33,13 +33,11 @@ void indentTo(int column) {
   while (listing.column < column) put(" ");
 }
 
-bool startsIdentifier(const char* s) {
-  return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z') || s[0] == '_';
-}
+bool startsWithLetter(const char* s) { return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'); }
 
 void putName(Text t) {
   const char* s = textToStr(t);
-  bool plain = startsIdentifier(s) || std::strcmp(s, "[]") == 0;
+  bool plain = startsWithLetter(s) || s[0] == '_' || std::strcmp(s, "[]") == 0;
   if (!plain) put("(");
   put(s);
   if (!plain) put(")");
@@ -47,7 +45,7 @@ void putName(Text t) {
 
 void putOpName(Text t) {
   const char* s = textToStr(t);
-  bool identifier = startsIdentifier(s);
+  bool identifier = startsWithLetter(s);
   if (identifier) put("`");
   put(s);
   if (identifier) put("`");

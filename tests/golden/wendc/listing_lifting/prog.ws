@@ -17,6 +17,9 @@ outer x = g 1
           where inner z = m z
         m w = w + x
 
+-- Every level takes what the levels inside it use.
+deep x = f 1 where f y = g 2 where g z = h 3 where h w = x + y + z + w
+
 -- Local values take the slots above the parameters, in order.
 lt x = let y = x + 1 in y * y
 seqv x = r where p = x + 1

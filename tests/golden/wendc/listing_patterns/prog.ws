@@ -22,6 +22,10 @@ gd x = 2
 rows [] = 1
 rows (x:xs) = 2
 rows ys = 3
+alts x = case x of
+           (a, b) | a == 1 -> b
+           (a, b) | b == 1 -> a
+           _ -> 0
 
 -- Case with literals, characters and strings as patterns.
 cs x = case x of { 1 -> 'a'; 2 -> 'b'; _ -> 'c' }
