@@ -1,7 +1,9 @@
 // The readable listing of supercombinators written with toggle D: each one's
 // parameters named after their slots, and its body with cases, fat bars, guards
 // and local values laid out by column.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "driver/report.h"
 #include "input/input.h"
@@ -143,21 +145,23 @@ void spine(Cell e, int slots) {
 }
 
 // A tuple constructor with its components; a partial one is completed with
-// commas, further arguments follow the closing parenthesis.
-void tuple(Cell e, int arity, int count, int level, int slots) {
+// commas, further arguments follow the closing parenthesis. The arguments are
+// gathered off the heap: printing allocates no cells.
+void tuple(Cell e, int arity, int level, int slots) {
+  std::vector<Cell> args;
+  for (; cellKind(e) == APPLICATION; e = fst(e)) args.push_back(snd(e));
+  std::reverse(args.begin(), args.end());
+  int count = static_cast<int>(args.size());
   bool parens = arity < count && level > 10;
   if (parens) put("(");
   put("(");
-  Cell args = argsOf(e);
-  int i = 0;
-  for (; isPair(args) && i < arity; args = snd(args), i++) {
-    expr(fst(args), -4, slots);
+  for (int i = 0; i < arity; i++) {
+    if (i < count) expr(args[static_cast<std::size_t>(i)], -4, slots);
     put(i + 1 < arity ? "," : ")");
   }
-  for (; i < arity; i++) put(i + 1 < arity ? "," : ")");
-  for (; isPair(args); args = snd(args)) {
+  for (int i = arity; i < count; i++) {
     put(" ");
-    expr(fst(args), 11, slots);
+    expr(args[static_cast<std::size_t>(i)], 11, slots);
   }
   if (parens) put(")");
 }
@@ -170,7 +174,7 @@ void application(Cell e, int level, int slots) {
     return;
   }
   if (cellKind(h) == TUPLE) {
-    tuple(e, tupleOf(h), n, level, slots);
+    tuple(e, tupleOf(h), level, slots);
     return;
   }
   Text t = textOfHead(h);
