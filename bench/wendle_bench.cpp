@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,7 +192,7 @@ void BM_Evaluate(benchmark::State& state, Program p) {
       return;
     }
     if (machine.whnfInt != p.expected) {
-      state.SkipWithError("wrong result");
+      state.SkipWithError(("wrong result " + std::to_string(machine.whnfInt)).c_str());
       return;
     }
     reductions += machine.numReductions;
@@ -374,29 +374,33 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nEvaluation to weak head normal form (no printing):\n");
-    std::printf("%-22s %12s %12s %6s %10s %14s\n", "program", "reductions", "cells", "gcs", "wall ms",
-                "reductions/s");
-    for (const auto& key : order_) {
-      const Run& r = figures_[key];
-      if (!r.run_name.function_name.starts_with("BM_Evaluate")) continue;
-      std::printf("%-22s %12.0f %12.0f %6.0f %10.2f %14.0f\n", r.report_label.c_str(), counter(r, "reductions"),
-                  counter(r, "cells"), counter(r, "gcs"), millis(r), counter(r, "red/s"));
+    auto rows = [&](const char* prefix) {
+      std::vector<const Run*> found;
+      for (const auto& key : order_)
+        if (figures_[key].run_name.function_name.starts_with(prefix)) found.push_back(&figures_[key]);
+      return found;
+    };
+    if (auto found = rows("BM_Evaluate"); !found.empty()) {
+      std::printf("\nEvaluation to weak head normal form (no printing):\n");
+      std::printf("%-22s %12s %12s %6s %10s %14s\n", "program", "reductions", "cells", "gcs", "wall ms",
+                  "reductions/s");
+      for (const Run* r : found)
+        std::printf("%-22s %12.0f %12.0f %6.0f %10.2f %14.0f\n", r->report_label.c_str(), counter(*r, "reductions"),
+                    counter(*r, "cells"), counter(*r, "gcs"), millis(*r), counter(*r, "red/s"));
     }
-    std::printf("\nLoading a script (milliseconds per load):\n");
-    std::printf("%-28s %8s %8s %8s %8s %8s\n", "script", "parse", "static", "types", "compile", "total");
-    for (const auto& key : order_) {
-      const Run& r = figures_[key];
-      if (!r.counters.count("parse_ms")) continue;
-      std::printf("%-28s %8.2f %8.2f %8.2f %8.2f %8.2f\n", r.report_label.c_str(), counter(r, "parse_ms"),
-                  counter(r, "static_ms"), counter(r, "types_ms"), counter(r, "compile_ms"), millis(r));
+    auto loads = rows("BM_Load");
+    if (!loads.empty()) {
+      std::printf("\nLoading a script (milliseconds per load):\n");
+      std::printf("%-28s %8s %8s %8s %8s %8s\n", "script", "parse", "static", "types", "compile", "total");
+      for (const Run* r : loads)
+        std::printf("%-28s %8.2f %8.2f %8.2f %8.2f %8.2f\n", r->report_label.c_str(), counter(*r, "parse_ms"),
+                    counter(*r, "static_ms"), counter(*r, "types_ms"), counter(*r, "compile_ms"), millis(*r));
     }
-    std::printf("\nParsing only:\n");
-    std::printf("%-28s %8s %12s\n", "script", "ms", "lines/s");
-    for (const auto& key : order_) {
-      const Run& r = figures_[key];
-      if (!r.run_name.function_name.starts_with("BM_ParseLong")) continue;
-      std::printf("%-28s %8.2f %12.0f\n", r.report_label.c_str(), millis(r), counter(r, "lines/s"));
+    if (auto found = rows("BM_ParseLong"); !found.empty()) {
+      std::printf("\nParsing only:\n");
+      std::printf("%-28s %8s %12s\n", "script", "ms", "lines/s");
+      for (const Run* r : found)
+        std::printf("%-28s %8.2f %12.0f\n", r->report_label.c_str(), millis(*r), counter(*r, "lines/s"));
     }
     std::fflush(stdout);
   }
