@@ -170,6 +170,7 @@ void garbageCollect() {
     std::printf("%d}}", reclaimed);
     std::fflush(stdout);
   }
+  heap.freeCount = reclaimed;
   setBreakMode(wasImmediate);
   if (reclaimed < 1000 || heap.freeList.raw == 0) errorAt(0, "Garbage collection fails to reclaim sufficient space");
   heap.gcCount++;
