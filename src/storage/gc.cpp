@@ -171,13 +171,13 @@ void garbageCollect() {
     std::fflush(stdout);
   }
   int reclaimed = collect(false);
-  heap.unstressedFree = reclaimed;
   if (toggles.gcMessages) {
     std::printf(":");
     std::fflush(stdout);
     std::printf("%d}}", reclaimed);
     std::fflush(stdout);
   }
+  heap.freeCount = reclaimed;
   setBreakMode(wasImmediate);
   if (reclaimed < 1000 || heap.freeList.raw == 0) errorAt(0, "Garbage collection fails to reclaim sufficient space");
   heap.gcCount++;

@@ -140,10 +140,7 @@ struct HeapState {
   Cell freeList;                    // head of the free list, NIL when empty
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
-  // The length the free list would have without stress collections: the stress
-  // build collects for real exactly when a normal build would, so collection
-  // counts, traces and failures are the same in both.
-  int unstressedFree = 0;
+  int freeCount = 0;  // the stress build: length of the free list an ordinary build would have
 };
 extern HeapState heap;
 
