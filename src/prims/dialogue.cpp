@@ -136,16 +136,15 @@ void restoreEcho() {
 }
 
 // The responses form a list that grows as requests are carried out. Its unfilled
-// end, the placeholder, is an application of error, so a program that looks at
-// a response before asking for it fails with that message; carrying out a
-// request turns the placeholder into the list node holding the response, whose
-// tail is a fresh placeholder. The placeholder is never an indirection: the
-// collector would short-circuit it out of the graph before it is filled.
+// end is an application of error, so a program that looks at a response before
+// asking for it fails with that message; carrying out a request turns that node
+// into response : (the next such application). Every node is complete before the
+// next allocation, as a collection may run in any of them.
 void runDialogue(Cell program) {
   prims.work.stdinUsed = false;
   prims.work.echoDone = false;
-  Cell tooEarly = stringLiteral(prims.tables.beforeRequest);
-  Cell placeholder = ap(internals.error, tooEarly);
+  Cell pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+  Cell placeholder = pair(INDIRECTION, pending);
   Cell requests = ap(program, placeholder);
   for (;;) {
     clearStack();
@@ -158,12 +157,10 @@ void runDialogue(Cell program) {
     failed = evalCatching(request);
     if (failed != NIL) dialogueError(failed);
     Cell response = carryOut(request);
-    // Both cells first: a collection must not meet the node half rewritten.
-    Cell holder = ap(builtins.nameCons, response);
-    Cell next = ap(internals.error, tooEarly);
-    setFst(placeholder, holder);
-    setSnd(placeholder, next);
-    placeholder = next;
+    setFst(pending, ap(builtins.nameCons, response));
+    Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+    setSnd(pending, next);
+    pending = next;
   }
   restoreEcho();
 }
