@@ -1,11 +1,5 @@
 // Mark-and-sweep collection of the heap of pairs. Roots are what every module
 // marks on MARK, the control stack and a conservative scan of the native stack.
-#ifndef _GNU_SOURCE
-#define _GNU_SOURCE  // dl_iterate_phdr
-#endif
-#include <link.h>
-#include <unistd.h>
-
 #include <initializer_list>
 
 #include "driver/options.h"
@@ -86,53 +80,6 @@ void markDerivedPointer(std::uintptr_t w) {
       markConservative(static_cast<std::int16_t>(static_cast<int>((w - base) / sizeof(std::int16_t)) - heap.size));
 }
 
-// The address ranges of the loaded program and libraries. A word of the native
-// stack that points into one of them (a return address, most often), into the
-// malloc heap or into the stack itself (a saved frame) is an address, not four
-// Cells: its 16-bit pieces
-// would otherwise pass for random pairs and keep garbage alive. Four Cells packed
-// into one word would need a NIL and two particular small integers to look like
-// such an address.
-struct AddressRanges {
-  std::uintptr_t low[64];
-  std::uintptr_t high[64];
-  int count = 0;
-  bool known = false;
-} loaded;
-
-int noteSegments(dl_phdr_info* info, std::size_t, void*) {
-  for (int i = 0; i < info->dlpi_phnum && loaded.count < 64; i++) {
-    const auto& ph = info->dlpi_phdr[i];
-    if (ph.p_type != PT_LOAD) continue;
-    loaded.low[loaded.count] = info->dlpi_addr + ph.p_vaddr;
-    loaded.high[loaded.count] = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
-    loaded.count++;
-  }
-  return 0;
-}
-
-extern "C" char end;  // the end of the program's data, where the malloc heap begins
-
-// The stack protector's guard value, which every protected frame holds: random
-// in each run, so its pieces would pass for different pairs every time.
-std::uintptr_t stackGuard() {
-#if defined(__x86_64__) && defined(__GLIBC__)
-  std::uintptr_t guard;
-  asm("mov %%fs:0x28, %0" : "=r"(guard));
-  return guard;
-#else
-  return 0;
-#endif
-}
-
-bool isAddress(std::uintptr_t w, std::uintptr_t stackLow, std::uintptr_t heapTop) {
-  if (w >= stackLow && w <= stackTop) return true;
-  if (w >= reinterpret_cast<std::uintptr_t>(&end) && w < heapTop) return true;
-  for (int i = 0; i < loaded.count; i++)
-    if (w >= loaded.low[i] && w < loaded.high[i]) return true;
-  return false;
-}
-
 void markStackWord(std::uintptr_t p) {
   markConservative(*reinterpret_cast<const std::int16_t*>(p));
   if ((p & 3) == 0 && p + 4 <= stackTop) {
@@ -148,19 +95,12 @@ void markStackWord(std::uintptr_t p) {
 // left out: what an earlier collection left in them is stale.
 __attribute__((no_sanitize_address)) void markNativeStack(std::uintptr_t low) {
   if (stackTop & 1) fatalError("gcCStack");
-  if (!loaded.known) {
-    dl_iterate_phdr(noteSegments, nullptr);
-    loaded.known = true;
-  }
   constexpr std::uintptr_t wordSize = sizeof(std::uintptr_t);
-  auto heapTop = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  std::uintptr_t guard = stackGuard();
   auto p = low;
   for (; p < stackTop && (p & (wordSize - 1)) != 0; p += 2) markStackWord(p);
   for (; p + wordSize <= stackTop; p += wordSize) {
     std::uintptr_t w = *reinterpret_cast<const std::uintptr_t*>(p);
     markDerivedPointer(w);
-    if (isAddress(w, low, heapTop) || (w == guard && guard != 0)) continue;
     for (std::uintptr_t q = p; q < p + wordSize; q += 2) markStackWord(q);
   }
   for (; p < stackTop; p += 2) markStackWord(p);
