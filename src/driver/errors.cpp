@@ -1,6 +1,5 @@
 // The interpreter's error reports: ERROR, INTERNAL ERROR and FATAL ERROR, and
 // the end of an evaluation's output that every report prints first.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,15 +51,6 @@ void errorAbort() {
   std::printf("\n");
   std::fflush(stdout);
   throw CommandAbort{};
-}
-
-void errorAt(int line, const char* format, ...) {
-  errorHeader(line);
-  va_list args;
-  va_start(args, format);
-  std::vprintf(format, args);
-  va_end(args);
-  errorAbort();
 }
 
 void internalError(const char* routine) {

@@ -1,6 +1,5 @@
 // wendc's error reports and keyboard interrupt: there is no command loop, so
 // every error ends the compilation.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,15 +21,6 @@ void errorAbort() {
   std::printf("\nAborting compilation\n");
   std::fflush(stdout);
   std::exit(1);
-}
-
-void errorAt(int line, const char* format, ...) {
-  errorHeader(line);
-  va_list args;
-  va_start(args, format);
-  std::vprintf(format, args);
-  va_end(args);
-  errorAbort();
 }
 
 void internalError(const char* routine) {
