@@ -1,0 +1,5 @@
+-- A pattern match failure shows the argument as far as it was evaluated.
+g [1] = 1
+
+h [] = []
+h (x:xs) = x : h xs
