@@ -242,10 +242,13 @@ int readCommand(const CommandEntry* table, char commandChar, char shellChar) {
 }
 
 const char* readFilename() {
-  if (in.inputMode == PROJECT_FILE)
+  if (in.inputMode == PROJECT_FILE) {
     skipWhitespace();
-  else
-    skipBlanks();
+  } else {
+    // A carriage return ends a word but starts none: taken as a blank, so that
+    // a line typed with CR LF gives no endless run of empty words.
+    while (in.c0 == ' ' || in.c0 == '\t' || in.c0 == '\r') nextChar();
+  }
   if (in.c0 == '\n' || in.c0 == EOF) return nullptr;
   in.tokenLength = 0;
   while (!endsWord(in.c0)) {
