@@ -2,6 +2,8 @@
 // marks on MARK, the control stack and a conservative scan of the native stack.
 #include <sys/resource.h>
 
+#include <cstring>
+
 #include <initializer_list>
 
 #include "driver/options.h"
@@ -161,10 +163,11 @@ void markConservative(std::int16_t w) {
 // loop, and the next command's frames keep their stale words in padding and
 // unset slots, where the conservative scan would take them for live Cells (a
 // whole abandoned structure can survive that way and fill the heap). RESET runs
-// at the command loop's depth, so this wipes what the previous command left.
+// at the command loop's depth, so this wipes what the previous command left
+// (2 MB: the recursive passes of a sanitizer build reach that deep).
 __attribute__((noinline)) void clearDeadNativeStack() {
-  volatile char dead[256 * 1024];
-  for (std::size_t i = 0; i < sizeof dead; i++) dead[i] = 0;
+  char dead[2 << 20];
+  explicit_bzero(dead, sizeof dead);
 }
 
 // Static analysis and marking recurse over trees as deep as the heap allows
