@@ -34,3 +34,7 @@ void infoCommand();       // :info
 void namesCommand();      // :names
 
 void runEditor();  // the editor on the last file
+
+// Whole-string glob match for :names ('*', '?', [classes], backslash); a
+// malformed pattern is reported when the match reaches the fault.
+bool globMatch(const char* pattern, const char* string);

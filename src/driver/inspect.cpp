@@ -118,6 +118,35 @@ void describe(Text t) {
 
 [[noreturn]] void patternError(const char* what) { errorAt(0, "%s in pattern", what); }
 
+// Adds every typed name matching the pattern to the list, which is kept in
+// alphabetical order and without duplicates.
+Cell namesMatching(const char* pattern, Cell names) {
+  for (int i = NAME_BASE; i < symbols.nameHw; i++) {
+    Cell n(i);
+    const char* s = textToStr(name(n).text);
+    if (name(n).type == NIL || (pattern && !globMatch(pattern, s))) continue;
+    Cell prev;
+    Cell at = names;
+    bool present = false;
+    for (; isPair(at); prev = at, at = snd(at)) {
+      if (fst(at) == n) {
+        present = true;
+        break;
+      }
+      if (std::strcmp(s, textToStr(name(fst(at)).text)) < 0) break;
+    }
+    if (present) continue;
+    Cell node = cons(n, at);
+    if (isPair(prev))
+      setSnd(prev, node);
+    else
+      names = node;
+  }
+  return names;
+}
+
+}  // namespace
+
 // Matches the whole string; '*' tries the current position first and the end
 // of the string last.
 bool globMatch(const char* p, const char* s) {
@@ -158,35 +187,6 @@ bool globMatch(const char* p, const char* s) {
     }
   }
 }
-
-// Adds every typed name matching the pattern to the list, which is kept in
-// alphabetical order and without duplicates.
-Cell namesMatching(const char* pattern, Cell names) {
-  for (int i = NAME_BASE; i < symbols.nameHw; i++) {
-    Cell n(i);
-    const char* s = textToStr(name(n).text);
-    if (name(n).type == NIL || (pattern && !globMatch(pattern, s))) continue;
-    Cell prev;
-    Cell at = names;
-    bool present = false;
-    for (; isPair(at); prev = at, at = snd(at)) {
-      if (fst(at) == n) {
-        present = true;
-        break;
-      }
-      if (std::strcmp(s, textToStr(name(fst(at)).text)) < 0) break;
-    }
-    if (present) continue;
-    Cell node = cons(n, at);
-    if (isPair(prev))
-      setSnd(prev, node);
-    else
-      names = node;
-  }
-  return names;
-}
-
-}  // namespace
 
 void infoCommand() {
   startScriptMark();

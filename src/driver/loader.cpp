@@ -85,7 +85,13 @@ void readScripts(int start) {
     }
     if (i >= scripts.scriptsLoaded) {
       scripts.times[i] = info.time;
-      if (i >= 1) startScriptMark();
+      // A command's temporary mark may sit where mark i - 1 belongs (:find
+      // takes one before it reloads); it is replaced, or later commands would
+      // restore a mark taken before script i and lose that script.
+      if (i >= 1) {
+        restoreScriptMark(i - 1);
+        startScriptMark();
+      }
       readScript(scripts.names[i], info.size);
       scripts.scriptsLoaded = i + 1;
     }

@@ -59,6 +59,8 @@ void printChar(int c) {
   put("'");
 }
 
+// The text store keeps a backslash as two backslashes and NUL as a backslash and
+// another character; both are printed so that they read back as written.
 // "\&" keeps the reader from taking the next character into the escape before
 // it: a digit after a numeric escape, or H after \SO (which would read as \SOH).
 void printString(Text t) {
@@ -69,6 +71,11 @@ void printString(Text t) {
   for (; *s != '\0'; s++) {
     int c = static_cast<unsigned char>(*s);
     const char* esc = unlexChar(c, '"');
+    if (c == '\\') {
+      c = s[1] == '\\' ? '\\' : 0;
+      esc = c == 0 ? unlexChar(0, '"') : "\\\\";
+      if (s[1] != '\0') s++;
+    }
     bool digitFirst = std::isdigit(static_cast<unsigned char>(esc[0])) != 0;
     if ((digitFirst && afterNumericEscape) || (esc[0] == 'H' && previous == 14)) put("\\&");
     put(esc);

@@ -103,8 +103,11 @@ __attribute__((noinline, no_sanitize_address)) void markNativeStack() {
   }
 }
 
-// Marks every root and sweeps; returns the number of pairs reclaimed.
-int collect() {
+// Marks every root and sweeps; returns the number of pairs reclaimed. A stress
+// collection leaves unreachable file references to the next real collection,
+// so that files are closed, and the file table fills, exactly when they would be
+// without stress.
+int collect(bool forStress) {
   for (int i = 0; i < heap.size / 16 + 1; i++) heap.markSpace[i] = 0;
   controlBroadcast(Control::MARK);
   markStack();
@@ -118,9 +121,13 @@ int collect() {
     Cell c(-i);
     if (isMarked(c)) continue;
     if (fst(c).raw == FILE_REF) {
+      if (forStress) continue;
       closeFile(snd(c).raw);
-      setFst(c, INTEGER);
     }
+    // A free pair holds no Cells: the conservative scan may reach it before it
+    // is reused, and marking through its stale fields would keep whatever
+    // garbage they still name alive. The box tag also stops a second close.
+    setFst(c, INTEGER);
     setSnd(c, heap.freeList);
     heap.freeList = c;
     reclaimed++;
@@ -190,13 +197,14 @@ void garbageCollect() {
     std::printf("{{Gc");
     std::fflush(stdout);
   }
-  int reclaimed = collect();
+  int reclaimed = collect(false);
   if (toggles.gcMessages) {
     std::printf(":");
     std::fflush(stdout);
     std::printf("%d}}", reclaimed);
     std::fflush(stdout);
   }
+  heap.freeCount = reclaimed;
   setBreakMode(wasImmediate);
   if (reclaimed < 1000 || heap.freeList.raw == 0) errorAt(0, "Garbage collection fails to reclaim sufficient space");
   heap.gcCount++;
@@ -206,6 +214,6 @@ void garbageCollect() {
 // counted, nor printed, nor checked, so that what users see does not change.
 void collectForStress() {
   bool wasImmediate = setBreakMode(false);
-  collect();
+  collect(true);
   setBreakMode(wasImmediate);
 }

@@ -26,6 +26,7 @@ void installHeap() {
   for (int i = 1; i < n; i++) setSnd(Cell(-i), Cell(-(i + 1)));
   setSnd(Cell(-n), Cell());
   heap.freeList = Cell(-1);
+  heap.freeCount = n;
   heap.gcCount = 0;
   heap.markSpace = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n / 16 + 1), sizeof(std::uint16_t)));
   if (!heap.markSpace) errorAt(0, "Unable to allocate gc markspace");
@@ -34,7 +35,13 @@ void installHeap() {
 Cell makePairSlow(Cell f, Cell s) {
   pollInterrupt();
 #ifdef WENDLE_GC_STRESS
-  collectForStress();
+  // The ordinary collection still runs, counted and shown, exactly where an
+  // ordinary build would run it: when its free list would be empty.
+  if (heap.freeCount == 0)
+    garbageCollect();
+  else
+    collectForStress();
+  heap.freeCount--;
 #endif
   if (heap.freeList.raw == 0) garbageCollect();
   Cell c = heap.freeList;

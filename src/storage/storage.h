@@ -140,6 +140,7 @@ struct HeapState {
   Cell freeList;                    // head of the free list, NIL when empty
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
+  int freeCount = 0;  // the stress build: length of the free list an ordinary build would have
 };
 extern HeapState heap;
 

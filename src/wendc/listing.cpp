@@ -1,7 +1,9 @@
 // The readable listing of supercombinators written with toggle D: each one's
 // parameters named after their slots, and its body with cases, fat bars, guards
 // and local values laid out by column.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "driver/report.h"
 #include "input/input.h"
@@ -33,13 +35,11 @@ void indentTo(int column) {
   while (listing.column < column) put(" ");
 }
 
-bool startsIdentifier(const char* s) {
-  return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z') || s[0] == '_';
-}
+bool startsWithLetter(const char* s) { return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'); }
 
 void putName(Text t) {
   const char* s = textToStr(t);
-  bool plain = startsIdentifier(s) || std::strcmp(s, "[]") == 0;
+  bool plain = startsWithLetter(s) || s[0] == '_' || std::strcmp(s, "[]") == 0;
   if (!plain) put("(");
   put(s);
   if (!plain) put(")");
@@ -47,7 +47,7 @@ void putName(Text t) {
 
 void putOpName(Text t) {
   const char* s = textToStr(t);
-  bool identifier = startsIdentifier(s);
+  bool identifier = startsWithLetter(s);
   if (identifier) put("`");
   put(s);
   if (identifier) put("`");
@@ -59,15 +59,28 @@ void putChar(int c) {
   put("'");
 }
 
-// The characters of a string literal as the text store keeps them: a backslash
-// and a backslash stand for one backslash, a backslash and another character
-// for the character with code 0.
+// The characters of a string literal as the text store keeps them (a backslash
+// and a backslash for a backslash, a backslash and another character for the
+// character with code 0), each escaped; "\\&" goes where the next character
+// would otherwise read as part of the escape before it. A backslash is written
+// escaped so that the string reads back as it was.
 void putString(Text t) {
   put("\"");
+  bool afterNumericEscape = false;
+  int previous = -1;
   for (const char* s = textToStr(t); *s; s++) {
     int c = static_cast<unsigned char>(*s);
-    if (c == '\\') c = *++s == '\\' ? '\\' : 0;
-    put(unlexChar(c, '"'));
+    if (c == '\\') {
+      c = s[1] == '\\' ? '\\' : 0;
+      if (s[1]) s++;
+    }
+    const char* esc = c == '\\' ? "\\\\" : unlexChar(c, '"');
+    bool digitFirst = esc[0] >= '0' && esc[0] <= '9';
+    if ((digitFirst && afterNumericEscape) || (esc[0] == 'H' && previous == 14)) put("\\&");
+    put(esc);
+    std::size_t n = std::strlen(esc);
+    afterNumericEscape = n > 1 && esc[0] == '\\' && esc[n - 1] >= '0' && esc[n - 1] <= '9';
+    previous = c;
   }
   put("\"");
 }
@@ -78,6 +91,8 @@ Text textOfHead(Cell h) {
   return Text(-1);
 }
 
+// Dictionaries are shown in the listing; an operator applied to one is
+// printed in prefix form.
 bool isDictionary(Cell e) {
   return isTagged(e, DICT_REF) || isTagged(e, DICT_PARAM) ||
          (isPair(e) && cellKind(e) == APPLICATION && cellKind(fst(e)) == SELECTOR);
@@ -105,8 +120,7 @@ void localValues(Cell values, Cell body, int slots, const char* sep, bool inBody
     expr(body, -4, slots + h);
 }
 
-void infix(Cell op, Cell l, Cell r, int level, int slots) {
-  Text t = textOfHead(op);
+void infix(Text t, Cell l, Cell r, int level, int slots) {
   int s = syntaxOf(t);
   int p = precOf(s);
   if (p < level) put("(");
@@ -118,6 +132,40 @@ void infix(Cell op, Cell l, Cell r, int level, int slots) {
   if (p < level) put(")");
 }
 
+// The head and every argument in argument position: an operator with other
+// than two arguments, or with a dictionary among them, is written this way.
+void spine(Cell e, int slots) {
+  if (cellKind(e) == APPLICATION) {
+    spine(fst(e), slots);
+    put(" ");
+    expr(snd(e), 11, slots);
+  } else {
+    expr(e, 11, slots);
+  }
+}
+
+// A tuple constructor with its components; a partial one is completed with
+// commas, further arguments follow the closing parenthesis. The arguments are
+// gathered off the heap: printing allocates no cells.
+void tuple(Cell e, int arity, int level, int slots) {
+  std::vector<Cell> args;
+  for (; cellKind(e) == APPLICATION; e = fst(e)) args.push_back(snd(e));
+  std::reverse(args.begin(), args.end());
+  int count = static_cast<int>(args.size());
+  bool parens = arity < count && level > 10;
+  if (parens) put("(");
+  put("(");
+  for (int i = 0; i < arity; i++) {
+    if (i < count) expr(args[static_cast<std::size_t>(i)], -4, slots);
+    put(i + 1 < arity ? "," : ")");
+  }
+  for (int i = arity; i < count; i++) {
+    put(" ");
+    expr(args[static_cast<std::size_t>(i)], 11, slots);
+  }
+  if (parens) put(")");
+}
+
 void application(Cell e, int level, int slots) {
   Cell h = headOf(e);
   int n = argCount;
@@ -125,24 +173,17 @@ void application(Cell e, int level, int slots) {
     expr(snd(e), level, slots);
     return;
   }
-  if (cellKind(h) == TUPLE && n == tupleOf(h)) {
-    put("(");
-    Cell args = argsOf(e);
-    for (Cell as = args; isPair(as); as = snd(as)) {
-      expr(fst(as), -4, slots);
-      put(isPair(snd(as)) ? "," : ")");
-    }
+  if (cellKind(h) == TUPLE) {
+    tuple(e, tupleOf(h), level, slots);
     return;
   }
   Text t = textOfHead(h);
   if (n == 2 && t.raw != -1 && syntaxOf(t) != 0 && !isDictionary(snd(e)) && !isDictionary(snd(fst(e)))) {
-    infix(h, snd(fst(e)), snd(e), level, slots);
+    infix(t, snd(fst(e)), snd(e), level, slots);
     return;
   }
   if (level > 10) put("(");
-  expr(fst(e), 10, slots);
-  put(" ");
-  expr(snd(e), 11, slots);
+  spine(e, slots);
   if (level > 10) put(")");
 }
 

@@ -20,8 +20,15 @@ if(EXISTS ${CASE}/compile)
   set(program ${WENDC})
   file(STRINGS ${CASE}/compile outputs)
 endif()
+# An optional `env` file holds NAME=value lines that are set after the defaults
+# below, so a case can choose its own editor commands.
+set(environment WENDLE=${prelude} EDITOR=true EDITLINE= SOURCE_DATE_EPOCH=0)
+if(EXISTS ${CASE}/env)
+  file(STRINGS ${CASE}/env lines)
+  list(APPEND environment ${lines})
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env WENDLE=${prelude} EDITOR=true EDITLINE= SOURCE_DATE_EPOCH=0 ${program} ${args}
+  COMMAND ${CMAKE_COMMAND} -E env ${environment} ${program} ${args}
   WORKING_DIRECTORY ${CASE}
   INPUT_FILE ${CASE}/input
   OUTPUT_VARIABLE actual

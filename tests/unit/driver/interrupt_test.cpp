@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "capture.h"
@@ -51,53 +52,116 @@ bool readUntil(int fd, std::string& text, const std::string& what) {
   return true;
 }
 
-// The command loop in a child process, waiting at its prompt on a pipe: the
-// interrupt cuts the console read short and the loop prompts again.
-TEST(InterruptTest, AnInterruptAtThePromptReturnsToThePrompt) {
-  char prelude[] = "/tmp/wendle-preludeXXXXXX";
-  int fd = mkstemp(prelude);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "id x = x\n", 9), 9);
-  close(fd);
-  int toChild[2], fromChild[2];
-  ASSERT_EQ(pipe(toChild), 0);
-  ASSERT_EQ(pipe(fromChild), 0);
-  std::fflush(stdout);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    close(toChild[1]);
-    close(fromChild[0]);
-    setenv("WENDLE", prelude, 1);
-    installInterruptHandler();
-    char program[] = "wendle";
-    char* argv[] = {program, nullptr};
-    interpreter(1, argv);
-    std::printf("[Leaving Wendle]\n");
-    std::fflush(stdout);
-    _exit(0);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
+// The command loop of a child process reading commands from a pipe, on a prelude
+// of its own; the parent talks to it through the two pipe ends.
+struct Child {
+  pid_t pid = -1;
+  int in = -1, out = -1;
+  char prelude[32] = "/tmp/wendle-preludeXXXXXX";
   std::string text;
-  bool prompted = readUntil(fromChild[0], text, "Type :? for help\n? ");
+
+  bool start(const char* script) {
+    int fd = mkstemp(prelude);
+    if (fd < 0) return false;
+    ssize_t length = static_cast<ssize_t>(std::string(script).size());
+    bool written = write(fd, script, static_cast<size_t>(length)) == length;
+    close(fd);
+    int toChild[2], fromChild[2];
+    if (!written || pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
+    std::fflush(stdout);
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      close(toChild[1]);
+      close(fromChild[0]);
+      setenv("WENDLE", prelude, 1);
+      installInterruptHandler();
+      char program[] = "wendle";
+      char* argv[] = {program, nullptr};
+      interpreter(1, argv);
+      std::printf("[Leaving Wendle]\n");
+      std::fflush(stdout);
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    in = toChild[1];
+    out = fromChild[0];
+    return true;
+  }
+  bool send(const std::string& line) {
+    return write(in, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  }
+  bool expect(const std::string& what) { return readUntil(out, text, what); }
+  // Closes the input and waits for the child; true when it left normally.
+  bool finish() {
+    if (in >= 0) close(in);
+    in = -1;
+    bool left = expect("[Leaving Wendle]\n");
+    if (!left) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out);
+    unlink(prelude);
+    return left && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+};
+
+// The interrupt cuts the console read short and the loop prompts again.
+TEST(InterruptTest, AnInterruptAtThePromptReturnsToThePrompt) {
+  Child child;
+  ASSERT_TRUE(child.start("id x = x\n"));
+  bool prompted = child.expect("Type :? for help\n? ");
   usleep(200000);  // let the child block in its read
-  kill(pid, SIGINT);
+  kill(child.pid, SIGINT);
   // The progress line left open by loading is closed first, with a newline.
-  bool interrupted = prompted && readUntil(fromChild[0], text, "{Interrupted!}\n\n? ");
-  ssize_t written = write(toChild[1], ":q\n", 3);
-  close(toChild[1]);
-  bool left = interrupted && readUntil(fromChild[0], text, "[Leaving Wendle]\n");
-  if (!left) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(fromChild[0]);
-  unlink(prelude);
-  EXPECT_TRUE(prompted && interrupted && left) << text;
-  EXPECT_EQ(written, 3);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  bool interrupted = prompted && child.expect("{Interrupted!}\n\n? ");
+  bool quit = child.send(":q\n");
+  EXPECT_TRUE(child.finish() && prompted && interrupted && quit) << child.text;
+}
+
+// "{Interrupted!}", the newline closing the progress line, and the statistics
+// line of the abandoned evaluation, whatever its counts, then the prompt.
+bool isInterruptedEvaluation(const std::string& text) {
+  unsigned long reductions = 0, cells = 0;
+  unsigned gcs = 0;
+  int used = 0;
+  const char* t = text.c_str();
+  const char* start = "{Interrupted!}\n\n\n";
+  if (text.compare(0, std::strlen(start), start) != 0) return false;
+  t += std::strlen(start);
+  if (std::sscanf(t, "(%lu reductions, %lu cells%n", &reductions, &cells, &used) != 2 || used == 0) return false;
+  t += used;
+  used = 0;
+  if (std::sscanf(t, ", %u garbage collection%n", &gcs, &used) == 1 && used > 0) {
+    t += used;
+    if (*t == 's') t++;
+  }
+  return reductions > 0 && std::strcmp(t, ")\n? ") == 0;
+}
+
+// An evaluation that never ends (matching the literal keeps its argument
+// evaluated, so it runs in constant space) polls for the interrupt between reductions: the
+// statistics so far follow the message, and the next command runs normally.
+TEST(InterruptTest, AnInterruptStopsALongEvaluation) {
+  Child child;
+  ASSERT_TRUE(child.start(
+      "primitive plus \"primPlusInt\" :: Int -> Int -> Int\n"
+      "up :: Int -> Int\n"
+      "up 0 = up 1\n"
+      "up n = up (plus n 1)\n"));
+  bool prompted = child.expect("Type :? for help\n? ") && child.send("up 0\n");
+  usleep(300000);  // well into the evaluation
+  kill(child.pid, SIGINT);
+  bool interrupted = prompted && child.expect(")\n? ");
+  std::string stopped = child.text.substr(child.text.find("help\n? ") + 7);
+  bool next = interrupted && child.send("'x'\n") && child.expect("'x'\n(1 reduction, 6 cells)\n? ");
+  bool quit = child.send(":q\n");
+  EXPECT_TRUE(child.finish() && prompted && interrupted && next && quit) << child.text;
+  // The open progress line is closed, then the evaluation's output ends.
+  EXPECT_TRUE(isInterruptedEvaluation(stopped)) << stopped;
 }
 
 }  // namespace

@@ -204,6 +204,9 @@ TEST_F(PrintExprTest, CharactersAndStrings) {
       {str("\xC8" "1"), "\"\\200\\&1\""},
       {str("\xC8" "x1"), "\"\\200x1\""},
       {str("\x07" "1"), "\"\\a1\""},
+      // the store's own forms: two backslashes for one, a backslash and a character for NUL
+      {str("a\\\\b"), "\"a\\\\b\""},
+      {str("a\\01"), "\"a\\NUL1\""},
   };
   for (const Case& c : cases) EXPECT_EQ(show(c.e), c.text);
 }

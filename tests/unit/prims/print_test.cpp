@@ -96,6 +96,10 @@ TEST_F(PrintTest, TheNonEvaluatingPrinterShowsTheGraphAsItIs) {
   Cell e = ap2(plus, mkInt(1), mkInt(2));
   EXPECT_EQ(written(ap3(internals.nprint, mkInt(0), list({e}), builtins.nameNil)), "[primPlusInt 1 2]");
   EXPECT_NE(fst(e), INDIRECTION);
+  // The contents of a file not read yet are not read by showing them.
+  Cell contents = ::pair(FILE_REF, Cell(0));
+  EXPECT_EQ(written(ap3(internals.nprint, mkInt(0), ap(just, contents), builtins.nameNil)), "Just {file}");
+  EXPECT_EQ(fst(contents), FILE_REF);
 }
 
 TEST_F(PrintTest, WithoutShowingFailuresTheWriterReturnsTheMessage) {

@@ -20,6 +20,17 @@ TEST_F(GcTest, TooLittleReclaimedIsAnError) {
 }
 #endif
 
+// The sweep runs from pair -1 down to -heapSize pushing each free pair, so the
+// list starts with the last pair swept and runs upwards from there.
+TEST_F(GcTest, TheFreeListStartsWithTheLastPairSwept) {
+  garbageCollect();
+  Cell c = heap.freeList;
+  ASSERT_TRUE(isPair(c));
+  int count = 1;
+  for (Cell next = snd(c); isPair(next); c = next, next = snd(next), count++) ASSERT_GT(next.raw, c.raw);
+  EXPECT_GT(count, 1000);
+}
+
 TEST_F(GcTest, ReachableCellsSurviveAndIndirectionsAreShortCircuited) {
   Cell target = ap(mkInt(7), NIL);
   Cell chain = ap(INDIRECTION, ap(INDIRECTION, target));

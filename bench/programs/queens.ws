@@ -1,0 +1,12 @@
+-- The n queens problem by list comprehension: every safe placement, row by row.
+
+queens   :: Int -> [[Int]]
+queens n  = place n
+            where place 0 = [[]]
+                  place k = [q : qs | qs <- place (k - 1), q <- [1 .. n], safe q qs]
+
+safe      :: Int -> [Int] -> Bool
+safe q qs  = and [q /= c && abs (q - c) /= d | (d, c) <- zip [1 ..] qs]
+
+solutions  :: Int -> Int
+solutions n = length (queens n)

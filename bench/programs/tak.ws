@@ -1,0 +1,5 @@
+-- Takeuchi's function: deep non-tail recursion on three integer arguments.
+
+tak       :: Int -> Int -> Int -> Int
+tak x y z  = if not (y < x) then z
+             else tak (tak (x - 1) y z) (tak (y - 1) z x) (tak (z - 1) x y)

@@ -1,0 +1,3 @@
+class Sized a where size :: a -> Int
+instance Sized Bool where size _ = 1
+pairUp x y = (x, y)

@@ -1,0 +1,1 @@
+sval = "in sub"

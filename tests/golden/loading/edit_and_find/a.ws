@@ -1,0 +1,5 @@
+-- a small script
+aval :: Int
+aval = 1
+
+bval = aval

@@ -1,0 +1,3 @@
+ok = 1
+
+bad = ok + True

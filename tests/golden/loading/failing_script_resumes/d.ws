@@ -1,0 +1,1 @@
+dval = aval + 3

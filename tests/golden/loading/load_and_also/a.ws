@@ -1,0 +1,2 @@
+aval :: Int
+aval = 1

@@ -1,0 +1,1 @@
+bval = aval + 1

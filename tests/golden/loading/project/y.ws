@@ -1,0 +1,1 @@
+yval = xval + 1

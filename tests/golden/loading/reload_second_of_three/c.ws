@@ -1,0 +1,1 @@
+cval = bval + 1

@@ -1,0 +1,4 @@
+infixl 6 +++
+infixr 5 :>
+data L = N | Int :> L
+g = 1

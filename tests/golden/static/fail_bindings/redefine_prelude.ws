@@ -1,0 +1,2 @@
+id x = x
+map f xs = xs

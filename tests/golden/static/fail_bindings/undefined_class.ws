@@ -1,0 +1,2 @@
+f :: Bar a => a -> Int
+f x = 1

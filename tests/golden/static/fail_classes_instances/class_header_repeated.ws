@@ -1,0 +1,2 @@
+class C a a where
+  f :: a

@@ -1,0 +1,4 @@
+class C a where
+  f :: a -> a
+
+instance C Intt

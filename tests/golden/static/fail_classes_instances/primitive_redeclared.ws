@@ -1,0 +1,1 @@
+primitive map "primPlusInt" :: Int -> Int -> Int

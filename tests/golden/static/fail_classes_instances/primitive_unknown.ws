@@ -1,0 +1,1 @@
+primitive foo "noSuchPrimitive" :: Int

@@ -1,0 +1,2 @@
+class Eq a where
+  eq :: a -> a -> Bool

@@ -1,0 +1,2 @@
+class Foo a => C a where
+  f :: a

@@ -1,0 +1,3 @@
+f x = case x of
+  Nothing -> 0
+  Nothing 1 -> 2

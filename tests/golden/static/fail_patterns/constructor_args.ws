@@ -1,0 +1,3 @@
+data T = A Int | B Int Int
+f (A x) = x
+f (B x) = x

@@ -1,0 +1,1 @@
+f (Just x y) = x

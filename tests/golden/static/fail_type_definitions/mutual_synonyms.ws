@@ -1,0 +1,3 @@
+type S = [U]
+type U = (S, Int)
+type V = U

@@ -1,0 +1,1 @@
+data Maybe a = J a

@@ -1,0 +1,2 @@
+data T = A | B
+data U = C | A

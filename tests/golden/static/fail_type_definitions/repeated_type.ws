@@ -1,0 +1,2 @@
+data T = A
+data T = B

@@ -1,0 +1,1 @@
+data T a b a = A a b

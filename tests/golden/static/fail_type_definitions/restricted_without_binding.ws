@@ -1,0 +1,2 @@
+type R = Int in f
+g = 1

@@ -1,0 +1,2 @@
+data C = X
+class C a where f :: a -> a

@@ -1,0 +1,1 @@
+data T = A Foo

@@ -1,0 +1,1 @@
+data T a = A a b

@@ -1,0 +1,3 @@
+data T f = T (f Int)
+g :: T Maybe Int
+g = g

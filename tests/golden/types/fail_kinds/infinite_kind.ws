@@ -1,0 +1,1 @@
+data T f = T (f f)

@@ -1,0 +1,2 @@
+data T a = T a
+instance Functor (T Int)

@@ -1,0 +1,2 @@
+class C f where
+  h :: f a -> f

@@ -1,0 +1,2 @@
+type S a = [a]
+type U = S

@@ -1,0 +1,3 @@
+type S a = [a]
+f :: S -> Int
+f x = 1

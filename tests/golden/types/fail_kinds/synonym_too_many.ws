@@ -1,0 +1,3 @@
+type S a = [a]
+f :: S Int Int
+f = f

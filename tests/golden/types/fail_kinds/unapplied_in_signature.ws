@@ -1,0 +1,2 @@
+f :: Maybe -> Int
+f x = 1

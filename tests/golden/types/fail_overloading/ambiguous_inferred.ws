@@ -1,0 +1,3 @@
+f x = show (readAny x)
+readAny :: String -> a
+readAny = readAny

@@ -1,0 +1,3 @@
+class C a where
+  f :: a -> Bool
+  f x = x == x

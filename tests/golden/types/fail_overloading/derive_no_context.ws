@@ -1,0 +1,2 @@
+f :: a -> Bool
+f x = x == x

@@ -1,0 +1,2 @@
+data T = T
+f = T == T

@@ -1,0 +1,3 @@
+data T = T
+instance Ord T
+g = T < T

@@ -1,0 +1,4 @@
+class C a where
+  f :: a -> b -> a
+instance C Int where
+  f x y = y

@@ -1,0 +1,2 @@
+xs = [1, 2]
+f = xs : length xs

@@ -1,0 +1,3 @@
+f x = case x of
+  True -> 1
+  'c' -> 2

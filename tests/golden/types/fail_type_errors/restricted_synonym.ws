@@ -1,0 +1,5 @@
+type R = Int in f
+f :: R
+f = 1
+g :: Int
+g = f

@@ -1,0 +1,3 @@
+-- A class member cannot be the program.
+class C a where
+  main :: a

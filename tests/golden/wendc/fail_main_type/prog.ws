@@ -1,0 +1,2 @@
+-- main has to be a Dialogue.
+main = "hello"

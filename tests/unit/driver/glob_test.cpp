@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "capture.h"
+#include "driver/driver.h"
+#include "driver/report.h"
+
+namespace {
+
+TEST(GlobTest, MatchesTheWholeString) {
+  struct Case {
+    const char* pattern;
+    const char* string;
+    bool matches;
+  } cases[] = {
+      {"", "", true},
+      {"", "a", false},
+      {"map", "map", true},
+      {"map", "maps", false},
+      {"*", "", true},
+      {"m*", "maximum", true},
+      {"*um", "maximum", true},
+      {"a*b*c", "axbyc", true},
+      {"a*b*c", "axbyb", false},
+      {"*a*", "bab", true},  // '*' backs off when the first position fails
+      {"?", "", false},
+      {"??", "ab", true},
+      {"??", "abc", false},
+      {"[abc]x", "bx", true},
+      {"[abc]x", "dx", false},
+      {"[a-c]*", "concat", true},
+      {"[a-c]*", "drop", false},
+      {"[xa-c1]", "1", true},
+      {"[a-]", "-", true},  // '-' before ']' is listed, not a range
+      {"[a-]", "b", false},
+      {"[]", "", false},     // an empty class matches nothing, not even the end
+      {"[a]", "", false},
+      {"\\*", "*", true},
+      {"\\*", "a", false},
+      {"\\[a]", "[a]", true},
+      {"\\\\", "\\", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(globMatch(c.pattern, c.string), c.matches) << c.pattern << " / " << c.string;
+}
+
+TEST(GlobTest, MalformedPatternsAreReportedWhenReached) {
+  struct Case {
+    const char* pattern;
+    const char* string;
+    const char* report;
+  } cases[] = {
+      {"[ab", "a", "ERROR: missing `]' in pattern\n"},
+      {"x[a-", "x", "ERROR: missing `]' in pattern\n"},
+      {"ab\\", "ab", "ERROR: extra trailing `\\' in pattern\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedOutput out;
+    EXPECT_THROW(globMatch(c.pattern, c.string), CommandAbort) << c.pattern;
+    EXPECT_EQ(out.finish(), c.report);
+  }
+  // A fault the match never reaches is not reported.
+  EXPECT_FALSE(globMatch("zz[a", "map"));
+}
+
+}  // namespace
