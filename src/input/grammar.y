@@ -222,7 +222,7 @@ atype
   | '[' ']' { KEEP(Cell(LIST)); }  /* P88 */
   ;
 commas
-  : commas ',' { KEEP(Cell($1.raw + 1)); }  /* P89 */
+  : commas ',' { checkTupleSize($1.raw - TUPLE_BASE + 1); KEEP(Cell($1.raw + 1)); }  /* P89 */
   | ',' { KEEP(mkTuple(2)); }  /* P90 */
   ;
 typeTuple

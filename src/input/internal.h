@@ -124,6 +124,8 @@ void parseInput(int startToken);
 [[noreturn]] void syntaxError(const char* context);
 Cell resolveOps(Cell chain);
 Cell buildTuple(Cell components);
+constexpr int MAX_TUPLE = 99;  // components of the largest tuple constructor
+void checkTupleSize(int n);
 Cell checkContext(Cell type);
 Cell checkClass(Cell type);
 Cell checkPrec(Cell literal);

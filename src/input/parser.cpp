@@ -98,8 +98,16 @@ Cell resolveOps(Cell chain) {
 }
 
 // [xn, .., x1] becomes the tuple constructor applied to x1 .. xn, in place.
+// Beyond the tuple constructors' range the code would name an offset, a type
+// constructor or a name, so a larger tuple is refused.
+void checkTupleSize(int n) {
+  if (n > MAX_TUPLE) errorAt(in.line, "Too many components in tuple (maximum of %d allowed)", MAX_TUPLE);
+}
+
 Cell buildTuple(Cell components) {
-  Cell tuple = mkTuple(length(components));
+  int n = length(components);
+  checkTupleSize(n);
+  Cell tuple = mkTuple(n);
   for (Cell p = components; p != Cell(NIL);) {
     Cell next = snd(p);
     setSnd(p, fst(p));

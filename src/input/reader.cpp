@@ -2,6 +2,7 @@
 // a script or a project file, line and column, literate scripts, the layout
 // stack, the line readers of the command loop, and the module's control entry.
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 
 #include "driver/options.h"
@@ -137,9 +138,19 @@ void openKeyboardText(const char* text) {
   in.keyboardText = text;
 }
 
+namespace {
+// A directory opens for reading but then reads as empty: it counts as a file
+// that cannot be opened, not as an empty script.
+std::FILE* openReadable(const char* path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return nullptr;
+  return std::fopen(path, "r");
+}
+}  // namespace
+
 void openProjectFile(const char* path) {
   closeInput();
-  in.inputFile = std::fopen(path, "r");
+  in.inputFile = openReadable(path);
   if (!in.inputFile) errorAt(0, "Unable to open project file \"%s\"", path);
   in.inputMode = PROJECT_FILE;
   in.c0 = ' ';
@@ -150,7 +161,7 @@ void openProjectFile(const char* path) {
 
 void openScript(const char* path, long size) {
   closeInput();
-  in.inputFile = std::fopen(path, "r");
+  in.inputFile = openReadable(path);
   if (!in.inputFile) errorAt(0, "Unable to open file");
   in.inputMode = SCRIPT_FILE;
   in.c0 = ' ';
@@ -231,10 +242,13 @@ int readCommand(const CommandEntry* table, char commandChar, char shellChar) {
 }
 
 const char* readFilename() {
-  if (in.inputMode == PROJECT_FILE)
+  if (in.inputMode == PROJECT_FILE) {
     skipWhitespace();
-  else
-    skipBlanks();
+  } else {
+    // A carriage return ends a word but starts none: taken as a blank, so that
+    // a line typed with CR LF gives no endless run of empty words.
+    while (in.c0 == ' ' || in.c0 == '\t' || in.c0 == '\r') nextChar();
+  }
   if (in.c0 == '\n' || in.c0 == EOF) return nullptr;
   in.tokenLength = 0;
   while (!endsWord(in.c0)) {

@@ -204,6 +204,8 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
   } else if (h == builtins.nameCons && n == 2) {
     Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
     t = consChars(", ", call3(pr.print(), PREC_NONE, y, call2(pr.lprint(), ys, rest)));
+  } else if (!pr.evaluating) {
+    t = consChars("] ++ ", showFailure(xs, rest));  // a tail not yet evaluated
   } else {
     internalError("Error in graph");
   }
@@ -222,7 +224,11 @@ Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
     stack.sp = sp;
     return consChar('"', rest);
   }
-  if (h != builtins.nameCons || n != 2) internalError("Error in graph");
+  if (h != builtins.nameCons || n != 2) {
+    if (pr.evaluating) internalError("Error in graph");
+    stack.sp = sp;
+    return consChars("\" ++ ", showFailure(xs, rest));  // a tail not yet evaluated
+  }
   Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
   stack.sp = sp;
   failed = pr.obtain(y);

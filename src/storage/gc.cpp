@@ -1,5 +1,9 @@
 // Mark-and-sweep collection of the heap of pairs. Roots are what every module
 // marks on MARK, the control stack and a conservative scan of the native stack.
+#include <sys/resource.h>
+
+#include <cstring>
+
 #include <initializer_list>
 
 #include "driver/options.h"
@@ -169,7 +173,30 @@ void markConservative(std::int16_t w) {
   }
 }
 
-void recordStackTop(void* addr) { stackTop = reinterpret_cast<std::uintptr_t>(addr) & ~static_cast<std::uintptr_t>(1); }
+// The frames of an abandoned command stay on the native stack below the command
+// loop, and the next command's frames keep their stale words in padding and
+// unset slots, where the conservative scan would take them for live Cells (a
+// whole abandoned structure can survive that way and fill the heap). RESET runs
+// at the command loop's depth, so this wipes what the previous command left
+// (2 MB: the recursive passes of a sanitizer build reach that deep).
+__attribute__((noinline)) void clearDeadNativeStack() {
+  char dead[2 << 20];
+  explicit_bzero(dead, sizeof dead);
+}
+
+// Static analysis and marking recurse over trees as deep as the heap allows
+// (a chain of some ten thousand operators); with the frames of a sanitizer
+// build that passes the usual 8 MB, so the main stack may grow to 64 MB where
+// the hard limit allows. Raised here because both programs call this first.
+void recordStackTop(void* addr) {
+  stackTop = reinterpret_cast<std::uintptr_t>(addr) & ~static_cast<std::uintptr_t>(1);
+  const rlim_t wanted = 64UL << 20;
+  rlimit limit {};
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
+    setrlimit(RLIMIT_STACK, &limit);
+  }
+}
 
 // The start of the native stack region to scan: this frame of the collection's
 // entry point, into which the callee-saved registers have been spilled.

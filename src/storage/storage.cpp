@@ -13,6 +13,7 @@ void storageControl(Control code) {
       break;
     case Control::RESET:
       clearStack();
+      clearDeadNativeStack();
       resetTextTop();
       break;
     case Control::MARK:

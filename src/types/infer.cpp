@@ -334,7 +334,12 @@ Cell typeExpr(int line, Cell e) {
       }
       return typeVariable(e);
     case NAME:
-      if (name(e).type == Cell()) internalError("typeExpr1");
+      if (name(e).type == Cell()) {
+        // "&&", "||", "otherwise" and "error" exist from the start for the
+        // compiler's sake; a prelude that leaves one undefined has no such variable.
+        if (name(e).defn == RESERVED_DEFN) errorAt(line, "Undefined variable \"%s\"", textToStr(name(e).text));
+        internalError("typeExpr1");
+      }
       return instantiateUse(e, name(e).type);
     case STRING_LIT: setResult(builtins.typeString, 0); return e;
     case CHAR_VALUE: setResult(builtins.typeChar, 0); return e;
