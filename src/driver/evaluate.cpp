@@ -27,6 +27,13 @@ Cell typedExpression() {
   return typeCheckExp();
 }
 
+// Runs the expression and leaves on the control stack the graph to write: the
+// value itself, or the printer applied to it.
+__attribute__((noinline)) void computeOutput(bool shown) {
+  Cell value = runExpression();
+  push(shown ? ap(ap(ap(internals.print, mkInt(0)), value), builtins.nameNil) : value);
+}
+
 bool hasContext(Cell scheme) {
   Cell body = isTagged(scheme, TYPE_SCHEME) ? snd(snd(scheme)) : scheme;
   return isTagged(body, CONTEXT_TYPE);
@@ -51,13 +58,20 @@ void evaluateExpression() {
   heap.cellsAllocated = 0;
   heap.gcCount = 0;
   evalInProgress = true;
-  if (isExactType(type, builtins.typeString)) {
-    writeString(stdout, runExpression(), true);
-  } else if (isExactType(type, builtins.typeDialogue)) {
-    runDialogue(runExpression());
+  bool isString = isExactType(type, builtins.typeString);
+  bool isDialogue = !isString && isExactType(type, builtins.typeDialogue);
+  // The graph is overwritten as it is written out. A stale copy of its root in
+  // the dead frames that computed it would keep everything written alive, so
+  // they are wiped first; the root crosses the wipe on the control stack.
+  computeOutput(!isString && !isDialogue);
+  clearDeadNativeStack();
+  Cell output = pop();
+  if (isString) {
+    writeString(stdout, output, true);
+  } else if (isDialogue) {
+    runDialogue(output);
   } else {
-    Cell value = runExpression();
-    writeString(stdout, ap(ap(ap(internals.print, mkInt(0)), value), builtins.nameNil), true);
+    writeString(stdout, output, true);
     if (toggles.showType) {
       std::printf(" :: ");
       printType(stdout, type);

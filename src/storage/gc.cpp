@@ -93,16 +93,40 @@ void markStackWord(std::uintptr_t p) {
   }
 }
 
+// The frame records of the native stack: each holds the caller's frame pointer
+// and a return address, addresses that are never Cells. Their 16-bit pieces
+// would otherwise pass for pairs, the same ones all along a long evaluation,
+// and keep whatever comes to be allocated there alive (a long output, say).
+struct FrameRecords {
+  std::uintptr_t at[512];
+  int count = 0;
+};
+
+void findFrameRecords(FrameRecords& records, std::uintptr_t low) {
+  auto fp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  while (fp + 16 <= stackTop && (fp & 7) == 0 && records.count < 512) {
+    if (fp >= low) records.at[records.count++] = fp;
+    auto next = *reinterpret_cast<const std::uintptr_t*>(fp);
+    if (next <= fp) break;
+    fp = next;
+  }
+}
+
 // Scans the native stack in 16-bit steps, so that a Cell kept in the low half of
 // a wider slot is found, from the entry of the collection (whose frame holds the
 // spilled callee-saved registers) upwards. The collector's own deeper frames are
 // left out: what an earlier collection left in them is stale.
 __attribute__((no_sanitize_address)) void markNativeStack(std::uintptr_t low) {
   if (stackTop & 1) fatalError("gcCStack");
+  FrameRecords records;
+  findFrameRecords(records, low);  // in increasing order of address
+  int r = 0;
   constexpr std::uintptr_t wordSize = sizeof(std::uintptr_t);
   auto p = low;
   for (; p < stackTop && (p & (wordSize - 1)) != 0; p += 2) markStackWord(p);
   for (; p + wordSize <= stackTop; p += wordSize) {
+    while (r < records.count && records.at[r] + wordSize < p) r++;
+    if (r < records.count && (p == records.at[r] || p == records.at[r] + wordSize)) continue;
     std::uintptr_t w = *reinterpret_cast<const std::uintptr_t*>(p);
     markDerivedPointer(w);
     for (std::uintptr_t q = p; q < p + wordSize; q += 2) markStackWord(q);

@@ -31,7 +31,6 @@ extern std::FILE* openFiles[NUM_FILES];
 
 void installHeap();
 void collectForStress();  // a collection that leaves no visible trace
-void clearDeadNativeStack();
 void installTexts();
 void installTables();
 void markTables();

@@ -426,6 +426,7 @@ Cell markCell(Cell c);
 inline void mark(Cell& c) { c = markCell(c); }
 void markConservative(std::int16_t w);
 void recordStackTop(void* addr);  // the upper end of the native stack region scanned
+void clearDeadNativeStack();      // zeroes the dead native stack below the caller's frame
 
 void startScriptMark();
 void restoreScriptMark(int k);
