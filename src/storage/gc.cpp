@@ -84,7 +84,7 @@ void markDerivedPointer(std::uintptr_t w) {
       markConservative(static_cast<std::int16_t>(static_cast<int>((w - base) / sizeof(std::int16_t)) - heap.size));
 }
 
-void markStackWord(std::uintptr_t p) {
+__attribute__((no_sanitize_address)) void markStackWord(std::uintptr_t p) {
   markConservative(*reinterpret_cast<const std::int16_t*>(p));
   if ((p & 3) == 0 && p + 4 <= stackTop) {
     std::int32_t offset = *reinterpret_cast<const std::int32_t*>(p);
@@ -102,7 +102,7 @@ struct FrameRecords {
   int count = 0;
 };
 
-void findFrameRecords(FrameRecords& records, std::uintptr_t low) {
+__attribute__((no_sanitize_address)) void findFrameRecords(FrameRecords& records, std::uintptr_t low) {
   auto fp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   while (fp + 16 <= stackTop && (fp & 7) == 0 && records.count < 512) {
     if (fp >= low) records.at[records.count++] = fp;
