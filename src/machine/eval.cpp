@@ -32,6 +32,21 @@ inline void stopAt(Cell n, int base) {
   }
 }
 
+// A weak head normal form reached: numbers also leave their value in a register.
+inline void stopWithValue(Cell n, int base) {
+  switch (cellKind(n)) {
+    case INTEGER:
+      machine.whnfInt = intOf(n);
+      break;
+    case FLOAT_VALUE:
+      machine.whnfFloat = floatOf(n);
+      break;
+    default:
+      break;
+  }
+  stopAt(n, base);
+}
+
 inline void reduce(const NameRecord& r, int base) {
   if (r.primitive)
     r.primitive(base);
@@ -101,16 +116,8 @@ void eval(Cell n) {
         }
         break;
       }
-      case INTEGER:
-        machine.whnfInt = intOf(n);
-        stopAt(n, base);
-        return;
-      case FLOAT_VALUE:
-        machine.whnfFloat = floatOf(n);
-        stopAt(n, base);
-        return;
       default:
-        stopAt(n, base);
+        stopWithValue(n, base);
         return;
     }
   }
@@ -130,16 +137,8 @@ void unwind(Cell n) {
       case STRING_LIT:
         expandString(n);
         break;
-      case INTEGER:
-        machine.whnfInt = intOf(n);
-        stopAt(n, base);
-        return;
-      case FLOAT_VALUE:
-        machine.whnfFloat = floatOf(n);
-        stopAt(n, base);
-        return;
       default:
-        stopAt(n, base);
+        stopWithValue(n, base);
         return;
     }
   }
