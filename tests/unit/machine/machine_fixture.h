@@ -14,20 +14,7 @@
 class MachineTest : public Installed {
  protected:
   void SetUp() override {
-    Installed::SetUp();
-    builtins = Builtins{};
-    builtins.nameNil = addPrimCfun("[]", 0, 0, NIL);
-    builtins.nameCons = addPrimCfun(":", 2, 1, NIL);
-    builtins.nameFalse = addPrimCfun("False", 0, 0, NIL);
-    builtins.nameTrue = addPrimCfun("True", 0, 1, NIL);
-    makeInternalNames(true);
-    // The character cells are the primitives' roots; until their module marks
-    // them, they are remade here and kept reachable through a name's definition.
-    Cell keeper = newName(findText("_keepCharCells"));
-    for (int c = 0; c < 256; c++) {
-      charCells[c] = ap(builtins.nameCons, mkChar(c));
-      name(keeper).defn = cons(charCells[c], name(keeper).defn);
-    }
+    Installed::SetUp();  // makes the built-in constructors and the internal names
     toggles = Toggles{};
     machine.numReductions = 0;
   }

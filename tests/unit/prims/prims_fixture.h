@@ -16,28 +16,7 @@
 class PrimsTest : public Installed {
  public:
   void SetUp() override {
-    Installed::SetUp();
-    builtins = Builtins{};
-    builtins.nameNil = addPrimCfun("[]", 0, 0, NIL);
-    builtins.nameCons = addPrimCfun(":", 2, 1, NIL);
-    builtins.nameFalse = addPrimCfun("False", 0, 0, NIL);
-    builtins.nameTrue = addPrimCfun("True", 0, 1, NIL);
-    const char* requests[] = {"ReadFile", "WriteFile", "AppendFile", "ReadChan", "AppendChan",
-                              "Echo",     "GetArgs",   "GetProgName", "GetEnv"};
-    const int requestArity[] = {1, 2, 2, 1, 2, 1, 0, 0, 1};
-    Cell* requestNames[] = {&builtins.nameReadFile, &builtins.nameWriteFile, &builtins.nameAppendFile,
-                            &builtins.nameReadChan, &builtins.nameAppendChan, &builtins.nameEcho,
-                            &builtins.nameGetArgs,  &builtins.nameGetProgName, &builtins.nameGetEnv};
-    for (int i = 0; i < 9; i++) *requestNames[i] = addPrimCfun(requests[i], requestArity[i], i, NIL);
-    builtins.nameSuccess = addPrimCfun("Success", 0, 0, NIL);
-    builtins.nameStr = addPrimCfun("Str", 1, 1, NIL);
-    builtins.nameFailure = addPrimCfun("Failure", 1, 2, NIL);
-    builtins.nameStrList = addPrimCfun("StrList", 1, 3, NIL);
-    const char* errors[] = {"WriteError", "ReadError", "SearchError", "FormatError", "OtherError"};
-    Cell* errorNames[] = {&builtins.nameWriteError, &builtins.nameReadError, &builtins.nameSearchError,
-                          &builtins.nameFormatError, &builtins.nameOtherError};
-    for (int i = 0; i < 5; i++) *errorNames[i] = addPrimCfun(errors[i], 1, i, NIL);
-    makeInternalNames(true);  // again, now that the list constructor exists
+    Installed::SetUp();  // makes the built-in constructors and the internal names
     addPrim(0, internals.error, "primError", NIL);
     toggles = Toggles{};
     toggles.failOnError = 0;

@@ -528,13 +528,7 @@ int TranslateFixture::capture(Cell n, int arity, Cell body) {
 }
 
 void TranslateFixture::SetUp() {
-  Installed::SetUp();
-  builtins = Builtins{};
-  builtins.nameNil = addPrimCfun("[]", 0, 0, Cell());
-  builtins.nameCons = addPrimCfun(":", 2, 1, Cell());
-  builtins.nameFalse = addPrimCfun("False", 0, 0, Cell());
-  builtins.nameTrue = addPrimCfun("True", 0, 1, Cell());
-  makeInternalNames(true);
+  Installed::SetUp();  // makes the built-in constructors and the internal names
   nameNothing = addPrimCfun("Nothing", 0, 0, Cell());
   nameJust = addPrimCfun("Just", 1, 1, Cell());
   namePair = addPrimCfun("P", 2, 0, Cell());
