@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 #include "machine/machine.h"
 #include "static/static.h"

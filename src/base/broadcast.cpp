@@ -1,5 +1,5 @@
 // The fixed order of the control broadcast.
-#include "driver/control.h"
+#include "base/control.h"
 
 void controlBroadcast(Control code) {
   driverControl(code);

@@ -3,7 +3,7 @@
 // it at once (immediate) or leaves it pending (deferred, during a collection).
 #include <csignal>
 
-#include "driver/report.h"
+#include "base/report.h"
 
 volatile std::sig_atomic_t interruptRequested = 0;
 

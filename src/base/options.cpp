@@ -1,13 +1,13 @@
 // Settings, toggles, option strings and the script list, shared by both programs.
 // Each program supplies its own toggleTable; everything here only walks it.
-#include "driver/options.h"
+#include "base/options.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "storage/storage.h"
 
 Toggles toggles;

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/report.h"
+#include "base/report.h"
 
 void errorAt(int line, const char* format, ...) {
   errorHeader(line);

@@ -1,6 +1,6 @@
 // Instruction word counts, the code store and the emission rules shared by both
 // code generators.
-#include "machine/instructions.h"
+#include "code/instructions.h"
 
 std::int16_t* codeStore = nullptr;
 CodeGenState codeGen;

@@ -1,6 +1,6 @@
 // The primitive table (strings and arities, in their fixed order), the internal
 // names the compiler refers to, and the cached character cells.
-#include "prims/table.h"
+#include "code/primitives.h"
 
 #include <cstring>
 

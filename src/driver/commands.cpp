@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 
 // Words before a failing one keep their effect.

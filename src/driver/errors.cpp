@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
+#include "base/control.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "machine/machine.h"
 #include "storage/storage.h"
 

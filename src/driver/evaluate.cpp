@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 #include "machine/machine.h"
 #include "output/output.h"
 #include "prims/prims.h"
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "static/static.h"
 #include "storage/storage.h"
 #include "translate/translate.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "storage/storage.h"

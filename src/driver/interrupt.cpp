@@ -2,9 +2,9 @@
 // the statistics of an evaluation that was under way.
 #include <cstdio>
 
-#include "driver/control.h"
+#include "base/control.h"
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "base/report.h"
 
 void handleInterrupt() {
   if (!breakModeImmediate()) return;  // a collection is running: acted on when it ends

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 #include "storage/storage.h"
 

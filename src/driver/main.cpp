@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
+#include "base/control.h"
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "storage/storage.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // The interpreter's toggle table: its order is that of the help listing and of
 // the "Current settings" line.
-#include "driver/options.h"
+#include "base/options.h"
 
 const ToggleEntry toggleTable[] = {
     {'s', "Print no. reductions/cells after eval", &toggles.showStats},

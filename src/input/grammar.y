@@ -18,7 +18,7 @@
    a unit test instead of %expect. */
 
 %{
-#include "driver/report.h"
+#include "base/report.h"
 #include "input/internal.h"
 #include "static/static.h"
 #include "types/types.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 #include "static/static.h"
 #include "storage/storage.h"

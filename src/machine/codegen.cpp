@@ -3,10 +3,10 @@
 // of label operands once a supercombinator is complete.
 #include <vector>
 
-#include "driver/options.h"
-#include "machine/instructions.h"
+#include "base/options.h"
+#include "code/instructions.h"
 #include "machine/machine.h"
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "types/types.h"
 
 namespace {

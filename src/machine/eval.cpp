@@ -3,11 +3,11 @@
 // or hands on pattern-match failure.
 #include <cstring>
 
-#include "driver/options.h"
-#include "machine/instructions.h"
+#include "base/options.h"
+#include "code/instructions.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "types/types.h"
 
 MachineRegisters machine;

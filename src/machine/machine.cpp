@@ -4,7 +4,7 @@
 #include <new>
 
 #include "driver/driver.h"
-#include "machine/instructions.h"
+#include "code/instructions.h"
 #include "machine/machine.h"
 #include "output/output.h"
 

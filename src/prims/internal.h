@@ -9,7 +9,7 @@
 #include "driver/driver.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "types/types.h"
 
 struct PrimsState {

@@ -6,8 +6,8 @@
 
 #include <initializer_list>
 
-#include "driver/options.h"
-#include "prims/table.h"
+#include "base/options.h"
+#include "code/primitives.h"
 #include "storage/internal.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "storage/internal.h"
 
 HeapState heap;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/control.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/report.h"
 
 // ---------------------------------------------------------------------------
 // Cells and texts

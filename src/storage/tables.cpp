@@ -2,7 +2,7 @@
 // dictionaries, and the table of files opened for reading by programs.
 #include <cstdlib>
 
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "storage/internal.h"
 
 SymbolTables symbols;

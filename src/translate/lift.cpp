@@ -4,9 +4,9 @@
 // every supercombinator's frame is renumbered before code generation.
 #include "translate/translate.h"
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "input/input.h"
-#include "machine/instructions.h"
+#include "code/instructions.h"
 
 CompilerRegisters compiler;
 CodeGenerator codeGeneratorHook = nullptr;

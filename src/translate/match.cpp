@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "driver/options.h"
-#include "prims/table.h"
+#include "base/options.h"
+#include "code/primitives.h"
 #include "types/types.h"
 
 namespace {

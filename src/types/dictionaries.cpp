@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "output/output.h"
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "types/infer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and comprehensions need it. Also the assumption stacks and type errors.
 #include <cstdio>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "output/output.h"
 #include "translate/translate.h"
 #include "types/infer.h"

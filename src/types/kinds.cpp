@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "output/output.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // interpreter, and only the internal names its code can refer to.
 #include <cstdlib>
 
-#include "driver/control.h"
-#include "driver/report.h"
-#include "machine/instructions.h"
-#include "prims/table.h"
+#include "base/control.h"
+#include "base/report.h"
+#include "code/instructions.h"
+#include "code/primitives.h"
 
 void driverControl(Control) {}
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/report.h"
 
 void errorHeader(int line) {
   progressBreak();

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "output/output.h"
 #include "storage/storage.h"
 #include "types/types.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "wendc/wendc.h"
 
 namespace {

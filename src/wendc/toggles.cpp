@@ -1,5 +1,5 @@
 // wendc's toggle table: its order is that of the help listing.
-#include "driver/options.h"
+#include "base/options.h"
 
 const ToggleEntry toggleTable[] = {
     {'d', "Show dictionary values in output exprs", &toggles.showDicts},

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture.h"
+#include "support/capture.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "support/capture.h"
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "base/report.h"
 
 namespace {
 

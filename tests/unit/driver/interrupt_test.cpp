@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "capture.h"
+#include "support/capture.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "machine/machine.h"
 #include "storage/storage.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "input/internal.h"
 #include "storage/storage.h"
 #include "support/fixture.h"

@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "support/fixture.h"
 #include "types/types.h"
 

@@ -1,4 +1,4 @@
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "support/fixture.h"
 
 using GcTest = Installed;

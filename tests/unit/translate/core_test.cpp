@@ -2,7 +2,7 @@
 // and pattern bindings, compared in the printed core form.
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "translate/translate.h"
 #include "trees.h"
 

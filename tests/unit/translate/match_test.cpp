@@ -2,7 +2,7 @@
 // groups with their free slots, and the internal errors of the passes.
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "translate/translate.h"
 #include "trees.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "driver/options.h"
-#include "prims/table.h"
+#include "base/options.h"
+#include "code/primitives.h"
 #include "translate/translate.h"
 #include "types/types.h"
 

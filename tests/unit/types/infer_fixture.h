@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/capture.h"
-#include "driver/options.h"
+#include "support/capture.h"
+#include "base/options.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "support/fixture.h"

@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "types/types_fixture.h"
 
 namespace {
