@@ -19,6 +19,7 @@
 #include "base/options.h"
 #include "base/report.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "machine/machine.h"
 #include "static/static.h"
 #include "storage/storage.h"

@@ -1,13 +1,7 @@
-// The fixed order of the control broadcast.
+// The control broadcast, in the order the program's host lists its modules.
 #include "base/control.h"
+#include "base/host.h"
 
 void controlBroadcast(Control code) {
-  driverControl(code);
-  storageControl(code);
-  inputControl(code);
-  staticControl(code);
-  typeControl(code);
-  translateControl(code);
-  machineControl(code);
-  primsControl(code);
+  for (ControlEntry entry : host().controls) entry(code);
 }

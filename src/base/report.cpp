@@ -1,9 +1,29 @@
-// The part of an ERROR report that both programs share: the header, the
-// formatted message and the end of the report, each program's own routines.
+// The report routines every module calls: the program's own, reached through
+// its host, and the formatted ERROR that both programs share.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
+#include "base/host.h"
 #include "base/report.h"
+
+void errorHeader(int line) { host().errorHeader(line); }
+
+// The program's routines do not return; abort stands guard should one do so.
+void errorAbort() {
+  host().errorAbort();
+  std::abort();
+}
+
+void internalError(const char* routine) {
+  host().internalError(routine);
+  std::abort();
+}
+
+void fatalError(const char* message) {
+  host().fatalError(message);
+  std::abort();
+}
 
 void errorAt(int line, const char* format, ...) {
   errorHeader(line);

@@ -2,8 +2,12 @@
 // code generators.
 #include "code/instructions.h"
 
+#include "base/host.h"
+
 std::int16_t* codeStore = nullptr;
 CodeGenState codeGen;
+
+int generateCode(Cell name, int arity, Cell body) { return host().generateCode(name, arity, body); }
 
 int instrWords(int op) {
   switch (op) {

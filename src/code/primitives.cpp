@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/host.h"
+
 #include "types/types.h"
 
 const PrimitiveEntry primitiveTable[] = {
@@ -27,6 +29,8 @@ const PrimitiveEntry primitiveTable[] = {
 
 InternalNames internals;
 Cell charCells[256];
+
+Primitive primitiveRoutine(int index) { return host().primitiveRoutine(index); }
 
 int findPrimitive(const char* s) {
   for (int i = 0; primitiveTable[i].name; i++)

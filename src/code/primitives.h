@@ -10,7 +10,7 @@ struct PrimitiveEntry {
 extern const PrimitiveEntry primitiveTable[];
 
 int findPrimitive(const char* name);  // index of the first entry with the name, or -1
-// The routine bound to a table entry; defined by each program.
+// The routine bound to a table entry: the program's (base/host.h).
 Primitive primitiveRoutine(int index);
 
 // Names made at INSTALL that the compiler and the primitives refer to.

@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "base/control.h"
-#include "driver/driver.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "driver/driver.h"
+#include "load/load.h"
 #include "machine/machine.h"
 #include "storage/storage.h"
 
@@ -33,7 +34,7 @@ void finishEvalOutput() {
   std::fflush(stdout);
 }
 
-void errorHeader(int line) {
+void wendle::errorHeader(int line) {
   progressBreak();
   finishEvalOutput();
   std::printf("ERROR");
@@ -47,13 +48,13 @@ void errorHeader(int line) {
   std::fflush(stdout);
 }
 
-void errorAbort() {
+void wendle::errorAbort() {
   std::printf("\n");
   std::fflush(stdout);
   throw CommandAbort{};
 }
 
-void internalError(const char* routine) {
+void wendle::internalError(const char* routine) {
   progressBreak();
   finishEvalOutput();
   std::printf("INTERNAL ERROR: %s\n", routine);
@@ -61,7 +62,7 @@ void internalError(const char* routine) {
   throw CommandAbort{};
 }
 
-void fatalError(const char* message) {
+void wendle::fatalError(const char* message) {
   std::fflush(stdout);
   std::printf("\nFATAL ERROR: %s\n", message);
   controlBroadcast(Control::EXIT);

@@ -3,14 +3,15 @@
 // a string, run as a dialogue, or shown by the printing primitives.
 #include <cstdio>
 
-#include "driver/driver.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "code/primitives.h"
+#include "driver/driver.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "machine/machine.h"
 #include "output/output.h"
 #include "prims/prims.h"
-#include "code/primitives.h"
 #include "static/static.h"
 #include "storage/storage.h"
 #include "translate/translate.h"

@@ -6,7 +6,7 @@
 #include "driver/driver.h"
 #include "base/report.h"
 
-void handleInterrupt() {
+void wendle::handleInterrupt() {
   if (!breakModeImmediate()) return;  // a collection is running: acted on when it ends
   interruptRequested = 0;
   std::printf("{Interrupted!}\n");

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "driver/driver.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "storage/storage.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "storage/storage.h"
 
 int main(int argc, char** argv) {
+  installHost(interpreterHost);
   int stackTop = 0;  // the collector scans the native stack up to here
   recordStackTop(&stackTop);
   std::printf("Wendle Version 2.28b\n\n");

@@ -24,6 +24,8 @@ struct CommandEntry {
   int code;
 };
 
+void inputControl(Control code);
+
 // Prompt line.
 void promptLine(const char* prompt);
 int readCommand(const CommandEntry* table, char commandChar, char shellChar);

@@ -377,7 +377,7 @@ void fixAddrs() {
 
 }  // namespace
 
-int generateCode(Cell nm, int arity, Cell body) {
+int wendle::generateCode(Cell nm, int arity, Cell body) {
   startCode(nm, arity);
   for (int l = 1; l < NUM_LABELS; l++) codeGen.labels[l] = -1;
   if (nm != NIL) {

@@ -20,6 +20,12 @@ struct MachineRegisters {
 };
 extern MachineRegisters machine;
 
+void machineControl(Control code);
+namespace wendle {
+// The interpreter's code generator (base/host.h).
+int generateCode(Cell name, int arity, Cell body);
+}  // namespace wendle
+
 void eval(Cell n);
 void run(int address, int base);
 void unwind(Cell n);

@@ -32,7 +32,7 @@ void closeOutputFile() {
 
 }  // namespace
 
-Primitive primitiveRoutine(int index) {
+Primitive wendle::primitiveRoutine(int index) {
   if (index < 0 || index >= routineCount || !primitiveTable[index].name) internalError("primitiveRoutine");
   return routines[index];
 }

@@ -5,6 +5,12 @@
 
 #include "storage/storage.h"
 
+void primsControl(Control code);
+namespace wendle {
+// The routine of a primitive table entry (base/host.h).
+Primitive primitiveRoutine(int index);
+}  // namespace wendle
+
 // Writes the characters of a string as they are computed. With showFailures a
 // failing part is shown in braces; without, its message is returned (NIL: none).
 Cell writeString(std::FILE* out, Cell s, bool showFailures);

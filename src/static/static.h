@@ -4,6 +4,8 @@
 
 #include "storage/storage.h"
 
+void staticControl(Control code);
+
 // Hand-offs made by the parser while a script is read.
 void tyconDefn(int line, Cell lhs, Cell rhs, Cell what);
 void classDefn(int line, Cell head, Cell body);

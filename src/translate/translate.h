@@ -4,6 +4,8 @@
 
 #include "storage/storage.h"
 
+void translateControl(Control code);
+
 void compileDefinitions();
 int compileExpression();  // the expression at the prompt; returns the address of its code
 
@@ -65,7 +67,3 @@ struct CompilerRegisters {
 };
 extern CompilerRegisters compiler;
 
-// When set, receives each supercombinator instead of the code generator (tests
-// capture the renumbered bodies this way).
-using CodeGenerator = int (*)(Cell name, int arity, Cell body);
-extern CodeGenerator codeGeneratorHook;

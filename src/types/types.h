@@ -4,6 +4,8 @@
 
 #include "storage/storage.h"
 
+void typeControl(Control code);
+
 // Kind checking, called by static analysis.
 void kindTyconGroup(Cell tycons);
 void kindClassGroup(Cell classes);

@@ -4,7 +4,7 @@
 #include "base/options.h"
 #include "wendc/wendc.h"
 
-int generateCode(Cell n, int arity, Cell body) {
+int wendc::generateCode(Cell n, int arity, Cell body) {
   if (toggles.debugListing) writeListingEntry(n, arity, body);
   name(n).defn = NIL;  // the names the code uses are recorded here
   return codeCounter();

@@ -5,6 +5,7 @@
 
 #include "base/options.h"
 #include "base/report.h"
+#include "load/load.h"
 #include "wendc/wendc.h"
 
 namespace {

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/capture.h"
-#include "driver/driver.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "driver/driver.h"
+#include "load/load.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "support/capture.h"
-#include "driver/driver.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "driver/driver.h"
+#include "load/load.h"
 #include "machine/machine.h"
 #include "storage/storage.h"
+#include "support/capture.h"
 
 namespace {
 

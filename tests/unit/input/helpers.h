@@ -12,6 +12,7 @@
 
 #include "base/options.h"
 #include "input/internal.h"
+#include "load/load.h"
 #include "storage/storage.h"
 #include "support/fixture.h"
 

@@ -16,6 +16,7 @@
 #include "base/control.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "load/load.h"
 #include "storage/internal.h"
 #include "storage/storage.h"
 

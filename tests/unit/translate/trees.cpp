@@ -10,6 +10,7 @@
 
 #include "base/options.h"
 #include "code/primitives.h"
+#include "driver/driver.h"
 #include "translate/translate.h"
 #include "types/types.h"
 
@@ -537,11 +538,13 @@ void TranslateFixture::SetUp() {
   builtins.nameZero = newName(findText("zero"));
   toggles.conformality = 1;
   generated.clear();
-  codeGeneratorHook = capture;
+  Host capturing = host();
+  capturing.generateCode = capture;
+  installHost(capturing);
 }
 
 void TranslateFixture::TearDown() {
-  codeGeneratorHook = nullptr;
+  installHost(interpreterHost);
   toggles = Toggles{};
   builtins = Builtins{};
 }
