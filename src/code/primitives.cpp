@@ -6,7 +6,6 @@
 
 #include "base/host.h"
 
-#include "types/types.h"
 
 const PrimitiveEntry primitiveTable[] = {
     {"primFatbar", 2},     {"primFail", 0},        {"primUndefMem", 1},    {"primGCBhole", 0},
@@ -38,6 +37,18 @@ int findPrimitive(const char* s) {
   return -1;
 }
 
+void addPrim(int line, Cell n, const char* primName, Cell type) {
+  int index = findPrimitive(primName);
+  if (index < 0) errorAt(line, "Unknown primitive reference \"%s\"", primName);
+  NameRecord& r = name(n);
+  r.line = static_cast<std::int16_t>(line);
+  r.arity = primitiveTable[index].arity;
+  r.number = static_cast<std::int16_t>(index);
+  r.type = type;
+  r.defn = Cell();
+  r.primitive = primitiveRoutine(index);
+}
+
 namespace {
 
 Cell internalName(const char* s, const char* prim) {
@@ -55,7 +66,7 @@ Cell reservedName(const char* s) {
 }  // namespace
 
 void makeInternalNames(bool interpreter) {
-  for (int c = 0; c < 256; c++) charCells[c] = ap(builtins.nameCons, mkChar(c));
+  for (int c = 0; c < 256; c++) charCells[c] = ap(constructors.nameCons, mkChar(c));
   internals = InternalNames{};
   internals.fatbar = internalName("_FATBAR", "primFatbar");
   internals.fail = internalName("_FAIL", "primFail");
@@ -74,7 +85,8 @@ void makeInternalNames(bool interpreter) {
     internals.input = internalName("_input", "primInput");
   }
   internals.undefinedMember = internalName("_undefined_member", "primUndefMem");
-  if (interpreter) internals.blackHole = internalName("Gc Black Hole", "primGCBhole");
+  // The interpreter's collector leaves it where a cycle of indirections was.
+  if (interpreter) heap.blackHole = internalName("Gc Black Hole", "primGCBhole");
   internals.andName = reservedName("&&");
   internals.orName = reservedName("||");
   internals.otherwise = reservedName("otherwise");

@@ -10,6 +10,9 @@ struct PrimitiveEntry {
 extern const PrimitiveEntry primitiveTable[];
 
 int findPrimitive(const char* name);  // index of the first entry with the name, or -1
+// Binds the name to the named primitive: its arity, table index and routine;
+// an unknown name is the ERROR "Unknown primitive reference".
+void addPrim(int line, Cell n, const char* primName, Cell type);
 // The routine bound to a table entry: the program's (base/host.h).
 Primitive primitiveRoutine(int index);
 
@@ -17,7 +20,7 @@ Primitive primitiveRoutine(int index);
 struct InternalNames {
   Cell fatbar, fail, ifName, sel, minus, divide, compare;
   Cell print, nprint, lprint, nlprint, sprint, nsprint, input;
-  Cell undefinedMember, blackHole;
+  Cell undefinedMember;
   Cell andName, orName, otherwise, error;
 };
 extern InternalNames internals;

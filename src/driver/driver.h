@@ -22,12 +22,6 @@ void handleInterrupt();
 extern const ToggleEntry toggleTable[];
 }  // namespace wendle
 
-// Set while the value of an expression is printed; the next report or
-// finishEvalOutput closes the output with the statistics line.
-extern bool evalInProgress;
-void finishEvalOutput();
-// After a program error has been printed: ends the output and the command.
-[[noreturn]] void abandonEvaluation();
 
 void initialise(int argc, char** argv);
 void interpreter(int argc, char** argv);  // returns for :quit and end of input

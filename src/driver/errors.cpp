@@ -1,5 +1,5 @@
-// The interpreter's error reports: ERROR, INTERNAL ERROR and FATAL ERROR, and
-// the end of an evaluation's output that every report prints first.
+// The interpreter's error reports: ERROR, INTERNAL ERROR and FATAL ERROR, each
+// after the end of the output of an evaluation that was under way.
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,30 +9,8 @@
 #include "driver/driver.h"
 #include "load/load.h"
 #include "machine/machine.h"
+#include "prims/prims.h"
 #include "storage/storage.h"
-
-bool evalInProgress = false;
-
-namespace {
-const char* plural(unsigned long count) { return count == 1 ? "" : "s"; }
-}  // namespace
-
-void finishEvalOutput() {
-  if (evalInProgress) {
-    evalInProgress = false;
-    std::printf("\n");
-    if (toggles.showStats) {
-      unsigned long reductions = machine.numReductions;
-      unsigned long cells = heap.cellsAllocated;
-      unsigned gcs = heap.gcCount;
-      std::printf("(%lu reduction%s, ", reductions, plural(reductions));
-      std::printf("%lu cell%s", cells, plural(cells));
-      if (gcs > 0) std::printf(", %u garbage collection%s", gcs, plural(gcs));
-      std::printf(")\n");
-    }
-  }
-  std::fflush(stdout);
-}
 
 void wendle::errorHeader(int line) {
   progressBreak();
@@ -68,11 +46,4 @@ void wendle::fatalError(const char* message) {
   controlBroadcast(Control::EXIT);
   std::fflush(stdout);
   std::exit(1);
-}
-
-void abandonEvaluation() {
-  progressBreak();
-  finishEvalOutput();
-  std::fflush(stdout);
-  throw CommandAbort{};
 }

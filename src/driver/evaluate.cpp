@@ -32,7 +32,7 @@ Cell typedExpression() {
 // value itself, or the printer applied to it.
 __attribute__((noinline)) void computeOutput(bool shown) {
   Cell value = runExpression();
-  push(shown ? ap(ap(ap(internals.print, mkInt(0)), value), builtins.nameNil) : value);
+  push(shown ? ap(ap(ap(internals.print, mkInt(0)), value), constructors.nameNil) : value);
 }
 
 bool hasContext(Cell scheme) {

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "base/control.h"
-#include "driver/driver.h"
 #include "base/report.h"
+#include "driver/driver.h"
+#include "prims/prims.h"
 
 void wendle::handleInterrupt() {
   if (!breakModeImmediate()) return;  // a collection is running: acted on when it ends

@@ -20,8 +20,6 @@
 %{
 #include "base/report.h"
 #include "input/internal.h"
-#include "static/static.h"
-#include "types/types.h"
 
 // A parse needing more than 150 states is a "Parser overflow".
 #define YYINITDEPTH 150
@@ -416,7 +414,7 @@ guardedAlt
   : '|' opExp RARROW exp { KEEP(pair($3, pair($2, $4))); }  /* P194 */
   ;
 listBody
-  : %empty { KEEP(builtins.nameNil); }  /* P195 */
+  : %empty { KEEP(constructors.nameNil); }  /* P195 */
   | exp { KEEP(ap(LIST_LITERAL, cons($1, NIL))); }  /* P196 */
   | tupleExps { KEEP(ap(LIST_LITERAL, rev($1))); }  /* P197 */
   | exp '|' quals { KEEP(ap(COMPREHENSION, pair($1, rev($3)))); }  /* P198 */

@@ -40,5 +40,12 @@ void closeInput();
 void parseScript(const char* name, long size);
 void parseExpression();  // the keyboard line; keeps the expression for the repeat token
 
+// What the parser hands on as soon as it has read a declaration of a type, a
+// class, an instance or a primitive; static analysis defines them.
+void tyconDefn(int line, Cell lhs, Cell rhs, Cell what);
+void classDefn(int line, Cell head, Cell body);
+void instDefn(int line, Cell head, Cell body);
+void primDefn(int line, Cell prims, Cell type);
+
 // The printed form of one character inside a literal delimited by quote.
 const char* unlexChar(int c, char quote);

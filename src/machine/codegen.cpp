@@ -5,9 +5,8 @@
 
 #include "base/options.h"
 #include "code/instructions.h"
-#include "machine/machine.h"
 #include "code/primitives.h"
-#include "types/types.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -221,7 +220,7 @@ void makeCond(Cell c, Cell t, Cell f, int co, int fail, int cont) {
   make(c, co, fail, FALL_CONT);
   emit(iEVAL);
   int depth = codeGen.depth;
-  emitJump(iTEST, builtins.nameTrue.raw, elseLabel);
+  emitJump(iTEST, constructors.nameTrue.raw, elseLabel);
   make(t, co, fail, end);
   codeGen.depth = depth;
   defineLabel(elseLabel);
@@ -232,7 +231,7 @@ void makeCond(Cell c, Cell t, Cell f, int co, int fail, int cont) {
 void makeGuard(Cell entry, int co, int fail, int next, int k) {
   make(fst(entry), co, NO_FAIL, FALL_CONT);
   emit(iEVAL);
-  emitJump(iTEST, builtins.nameTrue.raw, next);
+  emitJump(iTEST, constructors.nameTrue.raw, next);
   make(snd(entry), co, fail, k);
 }
 
@@ -307,11 +306,11 @@ void makeApplication(Cell e, int co, int fail, int cont) {
   if (toggles.optimiseAndOr && argCountOf(e) == 2) {
     Cell head = headOf(e);
     if (head == internals.andName && head != NIL) {
-      makeCond(snd(fst(e)), snd(e), builtins.nameFalse, co, fail, cont);
+      makeCond(snd(fst(e)), snd(e), constructors.nameFalse, co, fail, cont);
       return;
     }
     if (head == internals.orName && head != NIL) {
-      makeCond(snd(fst(e)), builtins.nameTrue, snd(e), co, fail, cont);
+      makeCond(snd(fst(e)), constructors.nameTrue, snd(e), co, fail, cont);
       return;
     }
   }

@@ -2,6 +2,7 @@
 // definitions, classes and instances are recorded for the checks after the
 // parse, and primitives are checked and bound at once.
 #include "base/report.h"
+#include "code/primitives.h"
 #include "input/input.h"
 #include "static/static.h"
 

@@ -20,7 +20,6 @@ Cell translateRhs(Cell rhs);
 Cell translateBindingGroup(Cell group);  // core bindings, in reverse binding order
 Cell nestBindingGroups(Cell letIn);
 Cell consListOf(Cell xs);
-bool isRefutablePattern(Cell p);
 Cell listComprehension(Cell e, Cell qs, Cell tail);
 Cell monadComprehension(Cell m, Cell z, Cell e, Cell qs);
 

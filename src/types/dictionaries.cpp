@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "output/output.h"
 #include "code/primitives.h"
+#include "output/output.h"
+#include "static/static.h"
 #include "types/infer.h"
 
 namespace {

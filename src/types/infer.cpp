@@ -5,7 +5,7 @@
 
 #include "base/options.h"
 #include "output/output.h"
-#include "translate/translate.h"
+#include "static/static.h"
 #include "types/infer.h"
 
 namespace {

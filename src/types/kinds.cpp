@@ -6,6 +6,7 @@
 
 #include "base/options.h"
 #include "output/output.h"
+#include "static/static.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "load/load.h"
 #include "machine/machine.h"
+#include "prims/prims.h"
 #include "storage/storage.h"
 #include "support/capture.h"
 

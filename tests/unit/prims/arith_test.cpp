@@ -56,9 +56,9 @@ TEST_F(PrimsTest, CharactersConvertAndCompareByCode) {
   eval(ap(prim("primCharToInt"), mkChar(200)));
   EXPECT_EQ(machine.whnfInt, 200);
   eval(ap2(prim("primLeChar"), mkChar('a'), mkChar('b')));
-  EXPECT_EQ(machine.whnfHead, builtins.nameTrue);
+  EXPECT_EQ(machine.whnfHead, constructors.nameTrue);
   eval(ap2(prim("primEqChar"), mkChar('a'), mkChar('b')));
-  EXPECT_EQ(machine.whnfHead, builtins.nameFalse);
+  EXPECT_EQ(machine.whnfHead, constructors.nameFalse);
 }
 
 struct FloatCase {
@@ -102,9 +102,9 @@ TEST_F(PrimsTest, FloatToIntTruncatesAndKeepsTheLow16Bits) {
 TEST_F(PrimsTest, FloatComparisonsAreFalseOnlyWhenOrdered) {
   Cell eq = prim("primEqFloat"), le = prim("primLeFloat");
   eval(ap2(eq, mkFloat(NAN), mkFloat(1)));
-  EXPECT_EQ(machine.whnfHead, builtins.nameTrue);
+  EXPECT_EQ(machine.whnfHead, constructors.nameTrue);
   eval(ap2(le, mkFloat(2), mkFloat(1)));
-  EXPECT_EQ(machine.whnfHead, builtins.nameFalse);
+  EXPECT_EQ(machine.whnfHead, constructors.nameFalse);
 }
 
 // --- Control primitives --------------------------------------------------------------
@@ -158,7 +158,7 @@ TEST_F(PrimsTest, EqualListsOfTuplesCompareOnePairPerCall) {
   Cell e = ap2(prim("primGenericEq"), value(), value());
   compareCalls = 0;
   eval(e);
-  EXPECT_EQ(machine.whnfHead, builtins.nameTrue);
+  EXPECT_EQ(machine.whnfHead, constructors.nameTrue);
   // The lists, two cons pairs, four tuple components, the two [] pairs and the
   // final empty list of pairs.
   EXPECT_EQ(compareCalls, 1 + 2 + 4 + 2 + 1);
@@ -181,7 +181,7 @@ TEST_P(GenericOrder, ReadsTheComparisonCode) {
   Cell gt = ap2(p, ap(green, list({mkInt(3), mkInt(1)})), ap(green, list({mkInt(3)})));
   for (auto [e, expected] : {std::pair{lt, c.whenLess}, {eq, c.whenEqual}, {gt, c.whenGreater}}) {
     eval(e);
-    EXPECT_EQ(machine.whnfHead, expected ? builtins.nameTrue : builtins.nameFalse);
+    EXPECT_EQ(machine.whnfHead, expected ? constructors.nameTrue : constructors.nameFalse);
   }
 }
 

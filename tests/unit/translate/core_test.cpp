@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/options.h"
+#include "static/static.h"
 #include "translate/translate.h"
 #include "trees.h"
 

@@ -67,8 +67,8 @@ struct Reader {
     std::string w = word();
     if (w == "_") return WILDCARD;
     if (w == "nil") return Cell();
-    if (w == "[]") return builtins.nameNil;
-    if (w == ":") return builtins.nameCons;
+    if (w == "[]") return constructors.nameNil;
+    if (w == ":") return constructors.nameCons;
     if (w[0] == '#') return mkTuple(std::atoi(w.c_str() + 1));
     if (w[0] == '&') return ap(DICT_REF, Cell(std::atoi(w.c_str() + 1)));
     if (w[0] == '$') return ap(DICT_PARAM, textCell(findText(w.c_str() + 1)));

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "base/options.h"
+#include "static/static.h"
 #include "types/types_fixture.h"
 
 namespace {
