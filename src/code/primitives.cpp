@@ -1,30 +1,14 @@
-// The primitive table (strings and arities, in their fixed order), the internal
-// names the compiler refers to, and the cached character cells.
+// The primitive table (names and arities), binding names to primitives, the
+// internal names the compiler refers to, and the cached character cells.
 #include "code/primitives.h"
 
 #include <cstring>
 
 #include "base/host.h"
 
-
-const PrimitiveEntry primitiveTable[] = {
-    {"primFatbar", 2},     {"primFail", 0},        {"primUndefMem", 1},    {"primGCBhole", 0},
-    {"primError", 1},      {"primSel", 3},         {"primIf", 3},          {"primCompare", 1},
-    {"primInput", 1},      {"primPrint", 3},       {"primNprint", 3},      {"primLprint", 2},
-    {"primNlprint", 2},    {"primSprint", 2},      {"primNsprint", 2},     {"primPlusInt", 2},
-    {"primMinusInt", 2},   {"primMulInt", 2},      {"primDivInt", 2},      {"primQuotInt", 2},
-    {"primModInt", 2},     {"primRemInt", 2},      {"primNegInt", 1},      {"primPlusFloat", 2},
-    {"primMinusFloat", 2}, {"primMulFloat", 2},    {"primDivFloat", 2},    {"primNegFloat", 1},
-    {"primSinFloat", 1},   {"primCosFloat", 1},    {"primTanFloat", 1},    {"primAsinFloat", 1},
-    {"primAcosFloat", 1},  {"primAtanFloat", 1},   {"primAtan2Float", 2},  {"primExpFloat", 1},
-    {"primLogFloat", 1},   {"primLog10Float", 1},  {"primSqrtFloat", 1},   {"primFloatToInt", 1},
-    {"primIntToChar", 1},  {"primCharToInt", 1},   {"primIntToFloat", 1},  {"primEqInt", 2},
-    {"primLeInt", 2},      {"primEqChar", 2},      {"primLeChar", 2},      {"primEqFloat", 2},
-    {"primLeFloat", 2},    {"primGenericEq", 2},   {"primGenericNe", 2},   {"primGenericGt", 2},
-    {"primGenericLe", 2},  {"primGenericGe", 2},   {"primGenericLt", 2},   {"primPrint", 3},
-    {"primShowsInt", 3},   {"primShowsFloat", 3},  {"primStrict", 2},      {"primFopen", 3},
-    {nullptr, 0},
-};
+#define TABLE_ENTRY(name, arity, routine) {name, arity},
+const PrimitiveEntry primitiveTable[] = {PRIMITIVE_LIST(TABLE_ENTRY){nullptr, 0}};
+#undef TABLE_ENTRY
 
 InternalNames internals;
 Cell charCells[256];

@@ -22,7 +22,6 @@ void handleInterrupt();
 extern const ToggleEntry toggleTable[];
 }  // namespace wendle
 
-
 void initialise(int argc, char** argv);
 void interpreter(int argc, char** argv);  // returns for :quit and end of input
 

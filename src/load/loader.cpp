@@ -70,7 +70,6 @@ void addScriptName(const char* s) {
   scripts.namesCount++;
 }
 
-
 const char* lastFileName() { return loader.lastFile; }
 int lastFileLine() { return loader.lastLine; }
 

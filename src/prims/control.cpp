@@ -8,21 +8,9 @@ PrimsState prims;
 
 namespace {
 
-// In the order of primitiveTable; entries that share a routine repeat it.
-constexpr Primitive routines[] = {
-    primFatbar,     primFail,       primFail,        primFail,       primFail,
-    primSel,        primIf,         primCompare,     primInput,      primPrint,
-    primNprint,     primLprint,     primNlprint,     primSprint,     primNsprint,
-    primPlusInt,    primMinusInt,   primMulInt,      primDivInt,     primQuotInt,
-    primModInt,     primRemInt,     primNegInt,      primPlusFloat,  primMinusFloat,
-    primMulFloat,   primDivFloat,   primNegFloat,    primSinFloat,   primCosFloat,
-    primTanFloat,   primAsinFloat,  primAcosFloat,   primAtanFloat,  primAtan2Float,
-    primExpFloat,   primLogFloat,   primLog10Float,  primSqrtFloat,  primFloatToInt,
-    primIntToChar,  primCharToInt,  primIntToFloat,  primEqInt,      primLeInt,
-    primEqChar,     primLeChar,     primEqFloat,     primLeFloat,    primGenericEq,
-    primGenericNe,  primGenericGt,  primGenericLe,   primGenericGe,  primGenericLt,
-    primPrint,      primPrint,      primPrint,       primStrict,     primFopen,
-};
+#define ROUTINE(name, arity, routine) routine,
+constexpr Primitive routines[] = {PRIMITIVE_LIST(ROUTINE)};
+#undef ROUTINE
 constexpr int routineCount = sizeof routines / sizeof routines[0];
 
 void closeOutputFile() {
