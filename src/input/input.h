@@ -36,6 +36,16 @@ const char* readLine();      // rest of the line, spaces and tabs skipped
 void openProjectFile(const char* path);
 void closeInput();
 
+// The file name extensions the system knows: those of scripts, which tell
+// whether a script is literate (any other follows toggle l), and of project files.
+enum class FileKind { SCRIPT, LITERATE_SCRIPT, PROJECT };
+struct KnownExtension {
+  const char* extension;
+  FileKind kind;
+};
+// The entry for the extension of the name (from its last '.'), or nullptr.
+const KnownExtension* knownExtension(const char* fileName);
+
 // Parsing.
 void parseScript(const char* name, long size);
 void parseExpression();  // the keyboard line; keeps the expression for the repeat token
