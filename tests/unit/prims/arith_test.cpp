@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "prims_fixture.h"
+#include "support/names.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct IntCase {
   int x, y;
   int expected;  // FAILS: the primitive fails
 };
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.prim << ' ' << c.x << ' ' << c.y; }
 
 class IntArithmetic : public PrimsTest, public testing::WithParamInterface<IntCase> {};
 
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"primMulInt", 300, 300, 24464}, IntCase{"primNegInt", -32768, 0, -32768},
                     IntCase{"primDivInt", 1, 0, FAILS}, IntCase{"primQuotInt", 1, 0, FAILS},
                     IntCase{"primModInt", 1, 0, FAILS}, IntCase{"primRemInt", 1, 0, FAILS},
-                    IntCase{"primIntToChar", 256, 0, FAILS}, IntCase{"primIntToChar", -1, 0, FAILS}));
+                    IntCase{"primIntToChar", 256, 0, FAILS}, IntCase{"primIntToChar", -1, 0, FAILS}), RowName());
 
 TEST_F(PrimsTest, APlusThatLeavesTheSmallRangeGivesABoxedInt) {
   Cell e = ap2(prim("primPlusInt"), mkInt(32767), mkInt(1));
@@ -66,6 +68,7 @@ struct FloatCase {
   double x, y;
   double expected;  // NAN: the primitive fails
 };
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.prim << ' ' << c.x << ' ' << c.y; }
 
 class FloatArithmetic : public PrimsTest, public testing::WithParamInterface<FloatCase> {};
 
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatArithmetic,
                                          FloatCase{"primSqrtFloat", -1, 0, NAN}, FloatCase{"primSqrtFloat", 2, 0, std::sqrt(2.0)},
                                          FloatCase{"primLogFloat", 0, 0, NAN}, FloatCase{"primLog10Float", -1, 0, NAN},
                                          FloatCase{"primLog10Float", 1000, 0, 3}, FloatCase{"primAtan2Float", 1, 0, M_PI / 2},
-                                         FloatCase{"primPlusFloat", 0.1, 0.2, 0.1f + 0.2f}));
+                                         FloatCase{"primPlusFloat", 0.1, 0.2, 0.1f + 0.2f}), RowName());
 
 TEST_F(PrimsTest, FloatToIntTruncatesAndKeepsTheLow16Bits) {
   const std::pair<double, int> cases[] = {{70000.0, 4464}, {-2.7, -2}, {2.7, 2}, {-70000.0, -4464}, {32768.0, -32768}};
@@ -168,6 +171,7 @@ struct OrderCase {
   const char* prim;
   bool whenLess, whenEqual, whenGreater;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.prim; }
 
 class GenericOrder : public PrimsTest, public testing::WithParamInterface<OrderCase> {};
 
@@ -191,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GenericOrder,
                                          OrderCase{"primGenericLt", true, false, false},
                                          OrderCase{"primGenericLe", true, true, false},
                                          OrderCase{"primGenericGe", false, true, true},
-                                         OrderCase{"primGenericGt", false, false, true}));
+                                         OrderCase{"primGenericGt", false, false, true}), RowName());
 
 TEST_F(PrimsTest, ComparingFunctionsFailsShowingCompareOfBoth) {
   Cell f = prim("primNegInt"), g = prim("primPlusInt");
