@@ -1,13 +1,11 @@
 // The interpreter's start-up and command loop: the recovery point that every
 // error returns to, the reset between commands and the dispatch of commands.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "base/control.h"
-#include "driver/driver.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "driver/driver.h"
 #include "input/input.h"
 #include "load/load.h"
 #include "storage/storage.h"

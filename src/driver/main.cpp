@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "base/control.h"
-#include "driver/driver.h"
 #include "base/report.h"
+#include "driver/driver.h"
 #include "storage/storage.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include "translate/translate.h"
 
 #include "base/report.h"
-#include "input/input.h"
 #include "code/instructions.h"
+#include "input/input.h"
 
 CompilerRegisters compiler;
 

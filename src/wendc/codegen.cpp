@@ -1,7 +1,7 @@
 // wendc's code generation. With toggle D each supercombinator is listed instead
 // of compiled; the generation of C comes later.
-#include "code/instructions.h"
 #include "base/options.h"
+#include "code/instructions.h"
 #include "wendc/wendc.h"
 
 int wendc::generateCode(Cell n, int arity, Cell body) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/report.h"
-#include "input/input.h"
 #include "code/primitives.h"
+#include "input/input.h"
 #include "translate/translate.h"
 #include "wendc/wendc.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "support/capture.h"
 #include "base/options.h"
 #include "base/report.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/capture.h"
-#include "driver/driver.h"
 #include "base/report.h"
+#include "driver/driver.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "base/options.h"
 #include "code/instructions.h"
-#include "machine/machine.h"
 #include "code/primitives.h"
+#include "machine/machine.h"
 #include "support/fixture.h"
 #include "types/types.h"
 

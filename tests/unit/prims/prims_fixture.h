@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/options.h"
+#include "code/primitives.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
-#include "code/primitives.h"
 #include "support/fixture.h"
 #include "types/types.h"
 
