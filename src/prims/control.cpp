@@ -2,6 +2,7 @@
 // module state and its answers to the control broadcast.
 #include <cstdlib>
 
+#include "code/primitivelist.h"
 #include "prims/internal.h"
 
 PrimsState prims;
