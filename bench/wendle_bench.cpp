@@ -425,8 +425,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 // scripts are kept in the temporary folder when WENDLE_BENCH_KEEP is set.
 int main(int argc, char** argv) {
   installHost(interpreterHost);
-  int stackTop = 0;  // the collector scans the native stack up to here
-  recordStackTop(&stackTop);
+  raiseStackLimit();
   benchmark::Initialize(&argc, argv);
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s PRELUDE PROGRAMS-FOLDER [--benchmark_...]\n", argv[0]);

@@ -88,9 +88,6 @@ void interpreter(int argc, char** argv) {
       }
       for (;;) {
         setBreakMode(true);
-        // Everything below this frame is dead between commands, including what
-        // start-up and the last command left where this loop's callees will run.
-        clearDeadNativeStack();
         controlBroadcast(Control::RESET);
         restoreScriptMark(scripts.scriptsLoaded - 1);
         promptLine(settings.prompt);

@@ -495,7 +495,7 @@ Cell rebuildEntries(Cell value, bool valueHasEntry, const State* bottom, const S
   bool lookahead = yychar != YYEMPTY;
   Cell lookaheadEntry;
   if (lookahead) lookaheadEntry = top();
-  clearStack();
+  stack.sp = input.work.stackBase;
   for (const State* s = bottom + 1; s <= below; s++)
     if (hasEntry(YY_ACCESSING_SYMBOL(*s))) push(values[s - bottom]);
   if (valueHasEntry) push(value);

@@ -51,22 +51,33 @@ bool isDirectory(const char* path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+// A request's string goes to the writer, which then holds the only root of it:
+// the request and its arguments, left on the stack above depth, are dropped.
+Cell handOver(Cell& request, Cell s, int depth) {
+  request = NIL;
+  stack.sp = depth;
+  return s;
+}
+
 // WriteFile and AppendFile: the output file stays recorded while it is written,
 // so that a RESET after an abandoned evaluation closes it.
-Cell writeFile(Cell request, Cell f, Cell s, const char* mode) {
+Cell writeFile(Cell& request, Cell f, Cell s, const char* mode, int depth) {
   const char* path = nameArgument(request, f);
   prims.work.outputFile = std::fopen(path, mode);
   if (!prims.work.outputFile) return failure(builtins.nameWriteError, f);
-  Cell error = writeString(prims.work.outputFile, s, false);
+  Cell error = writeString(prims.work.outputFile, handOver(request, s, depth), false);
   std::fclose(prims.work.outputFile);
   prims.work.outputFile = nullptr;
   if (error != NIL) return failure(builtins.nameWriteError, error);
   return builtins.nameSuccess;
 }
 
-// The response to the request whose head and arguments the last evaluation left
-// in the registers and on the stack (first argument on top).
-Cell carryOut(Cell request) {
+// The response to a request. Its evaluation leaves the head in the registers and
+// the arguments on the stack (first argument on top).
+Cell carryOut(Cell& request) {
+  const int depth = stack.sp;
+  Cell failed = evalCatching(request);
+  if (failed != NIL) dialogueError(failed);
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   Cell a1 = n >= 1 ? top() : Cell();
@@ -78,10 +89,10 @@ Cell carryOut(Cell request) {
     if (contents == NIL) return failure(builtins.nameReadError, a1);
     return ap(builtins.nameStr, contents);
   }
-  if (h == builtins.nameWriteFile && n == 2) return writeFile(request, a1, a2, "w");
+  if (h == builtins.nameWriteFile && n == 2) return writeFile(request, a1, a2, "w", depth);
   if (h == builtins.nameAppendFile && n == 2) {
     if (!exists(nameArgument(request, a1))) return failure(builtins.nameSearchError, a1);
-    return writeFile(request, a1, a2, "a");
+    return writeFile(request, a1, a2, "a", depth);
   }
   if (h == builtins.nameReadChan && n == 1) {
     if (std::strcmp(nameArgument(request, a1), "stdin") != 0) return failure(builtins.nameSearchError, a1);
@@ -98,14 +109,14 @@ Cell carryOut(Cell request) {
       out = stderr;
     else
       return failure(builtins.nameSearchError, a1);
-    Cell error = writeString(out, a2, false);
+    Cell error = writeString(out, handOver(request, a2, depth), false);
     if (error != NIL) return failure(builtins.nameWriteError, error);
     return builtins.nameSuccess;
   }
   if (h == builtins.nameEcho && n == 1) {
     int sp = stack.sp;
-    Cell failed = evalCatching(a1);
-    if (failed != NIL) dialogueError(failed);
+    Cell flagFailed = evalCatching(a1);
+    if (flagFailed != NIL) dialogueError(flagFailed);
     Cell b = machine.whnfHead;
     stack.sp = sp;
     if (prims.work.stdinUsed) return failure(builtins.nameOtherError, stringLiteral(prims.tables.stdinInUse));
@@ -139,24 +150,29 @@ void restoreEcho() {
 // end is an application of error, so a program that looks at a response before
 // asking for it fails with that message; carrying out a request turns that node
 // into response : (the next such application). Every node is complete before the
-// next allocation, as a collection may run in any of them.
+// next allocation, as a collection may run in any of them. The driver holds only
+// the requests not yet carried out, the current one and the unfilled end.
 void runDialogue(Cell program) {
   prims.work.stdinUsed = false;
   prims.work.echoDone = false;
-  Cell pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+  Roots roots;
+  Cell& requests = roots.hold(program);
+  Cell& pending = roots.hold(ap(internals.error, stringLiteral(prims.tables.beforeRequest)));
   Cell placeholder = pair(INDIRECTION, pending);
-  Cell requests = ap(program, placeholder);
+  requests = ap(requests, placeholder);
+  Cell& request = roots.hold(NIL);
+  const int depth = stack.sp;
   for (;;) {
-    clearStack();
+    stack.sp = depth;
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) break;
     if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("Type error during Dialogue");
-    Cell request = top();
+    request = top();
     requests = stackAt(stack.sp - 1);
-    failed = evalCatching(request);
-    if (failed != NIL) dialogueError(failed);
+    stack.sp = depth;
     Cell response = carryOut(request);
+    request = NIL;
     setFst(pending, ap(constructors.nameCons, response));
     Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
     setSnd(pending, next);
@@ -168,9 +184,11 @@ void runDialogue(Cell program) {
 const char* evalText(Cell s) {
   static char buffer[257];
   int length = 0;
+  Roots roots;
+  Cell& rest = roots.hold(s);
   int sp = stack.sp;
   for (;;) {
-    Cell failed = evalCatching(s);
+    Cell failed = evalCatching(rest);
     if (failed != NIL) break;
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) {
       stack.sp = sp;
@@ -179,7 +197,7 @@ const char* evalText(Cell s) {
     }
     if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) break;
     Cell c = top();
-    s = stackAt(stack.sp - 1);
+    rest = stackAt(stack.sp - 1);
     stack.sp = sp;
     if (evalCatching(c) != NIL || cellKind(machine.whnfHead) != CHAR_VALUE || machine.whnfArgs != 0) break;
     if (length == 256) break;

@@ -14,8 +14,22 @@ constexpr int PREC_NONE = 0;
 constexpr int PREC_SECTION = 10;
 constexpr int PREC_ARG = 11;
 
-Cell call3(Cell f, int d, Cell x, Cell rest) { return ap(ap(ap(f, mkInt(d)), x), rest); }
-Cell call2(Cell f, Cell x, Cell rest) { return ap(ap(f, x), rest); }
+// A printing call f d x rest, or f x rest. Text is built from its end, so every
+// helper here keeps the text that follows (rest) a root while it allocates.
+Cell call3(Cell f, int d, Cell x, Cell rest) {
+  Roots roots;
+  Cell& r = roots.hold(rest);
+  Cell& arg = roots.hold(x);
+  Cell call = ap(f, mkInt(d));
+  call = ap(call, arg);
+  return ap(call, r);
+}
+Cell call2(Cell f, Cell x, Cell rest) {
+  Roots roots;
+  Cell& r = roots.hold(rest);
+  Cell call = ap(f, x);
+  return ap(call, r);
+}
 
 // The printed form of a character inside the given quotes: a printable character
 // is itself, the quote escaped; the others take their names from the lexer's
@@ -91,18 +105,32 @@ bool isCharValue() { return cellKind(machine.whnfHead) == CHAR_VALUE && machine.
 
 // x : xs, shown as a list or, when x is a character, as a string.
 Cell consList(const Printer& pr, Cell x, Cell xs, Cell rest) {
-  Cell failed = pr.obtain(x);
-  if (failed != NIL) return consChar('[', showFailure(failed, call2(pr.lprint(), xs, rest)));
-  if (isCharValue()) return consChar('"', consEscaped(charOf(machine.whnfHead), '"', call2(pr.sprint(), xs, rest)));
-  return consChar('[', call3(pr.print(), PREC_NONE, x, call2(pr.lprint(), xs, rest)));
+  Roots roots;
+  Cell& head = roots.hold(x);
+  Cell& tail = roots.hold(xs);
+  Cell& r = roots.hold(rest);
+  Cell& failed = roots.hold(pr.obtain(head));
+  if (failed != NIL) return consChar('[', showFailure(failed, call2(pr.lprint(), tail, r)));
+  if (isCharValue()) {
+    int c = charOf(machine.whnfHead);
+    return consChar('"', consEscaped(c, '"', call2(pr.sprint(), tail, r)));
+  }
+  return consChar('[', call3(pr.print(), PREC_NONE, head, call2(pr.lprint(), tail, r)));
 }
 
 // The text of x at precedence d, followed by rest.
 Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
+  Roots roots;
+  Cell& t = roots.hold(rest);  // the text built so far, from its end
   int sp = stack.sp;
   Cell failed = pr.obtain(x);
-  if (failed != NIL) return showFailure(failed, rest);
+  if (failed != NIL) return showFailure(failed, t);
+  // The head is a pair only for numbers and references, whose values are taken
+  // before anything is allocated.
   Cell h = machine.whnfHead;
+  const Kind kind = cellKind(h);
+  const int whnfInt = machine.whnfInt;
+  const float whnfFloat = machine.whnfFloat;
   int n = machine.whnfArgs;
   auto arg = [sp, n](int i) { return stackAt(sp + n + 1 - i); };  // 1 = first
 
@@ -111,7 +139,7 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
   int used = 0;
   Cell argPrint = internals.nprint;
   int syntax = 0;
-  switch (cellKind(h)) {
+  switch (kind) {
     case TUPLE:
       used = n < tupleOf(h) ? n : tupleOf(h);
       argPrint = pr.print();
@@ -128,15 +156,15 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
       break;
   }
   bool wrapAll = n > used && d >= PREC_ARG;
-  Cell t = wrapAll ? consChar(')', rest) : rest;
+  if (wrapAll) t = consChar(')', t);
   for (int i = n; i > used; i--) t = consChar(' ', call3(argPrint, PREC_ARG, arg(i), t));
 
-  switch (cellKind(h)) {
+  switch (kind) {
     case INTEGER:
-      t = consInt(machine.whnfInt, machine.whnfInt < 0 && d >= PREC_ARG, t);
+      t = consInt(whnfInt, whnfInt < 0 && d >= PREC_ARG, t);
       break;
     case FLOAT_VALUE:
-      t = consFloat(machine.whnfFloat, d, t);
+      t = consFloat(whnfFloat, d, t);
       break;
     case DICT_REF:
       t = consChars("{dict}", t);
@@ -193,19 +221,22 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
 
 // The rest of a list after its first element.
 Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
+  Roots roots;
+  Cell& list = roots.hold(xs);
+  Cell& r = roots.hold(rest);
   int sp = stack.sp;
-  Cell failed = pr.obtain(xs);
-  if (failed != NIL) return consChars("] ++ ", showFailure(failed, rest));
+  Cell failed = pr.obtain(list);
+  if (failed != NIL) return consChars("] ++ ", showFailure(failed, r));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   Cell t;
   if (h == constructors.nameNil && n == 0) {
-    t = consChar(']', rest);
+    t = consChar(']', r);
   } else if (h == constructors.nameCons && n == 2) {
-    Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
-    t = consChars(", ", call3(pr.print(), PREC_NONE, y, call2(pr.lprint(), ys, rest)));
+    // The element and the tail stay on the stack while their calls are built.
+    t = consChars(", ", call3(pr.print(), PREC_NONE, stackAt(sp + 2), call2(pr.lprint(), stackAt(sp + 1), r)));
   } else if (!pr.evaluating) {
-    t = consChars("] ++ ", showFailure(xs, rest));  // a tail not yet evaluated
+    t = consChars("] ++ ", showFailure(list, r));  // a tail not yet evaluated
   } else {
     internalError("Error in graph");
   }
@@ -215,28 +246,37 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
 
 // The rest of a string after its first character, then the closing quote.
 Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
+  Roots roots;
+  Cell& list = roots.hold(xs);
+  Cell& r = roots.hold(rest);
+  Cell& y = roots.hold(NIL);
+  Cell& ys = roots.hold(NIL);
   int sp = stack.sp;
-  Cell failed = pr.obtain(xs);
-  if (failed != NIL) return consChars("\" ++ ", showFailure(failed, rest));
+  Cell failed = pr.obtain(list);
+  if (failed != NIL) return consChars("\" ++ ", showFailure(failed, r));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   if (h == constructors.nameNil && n == 0) {
     stack.sp = sp;
-    return consChar('"', rest);
+    return consChar('"', r);
   }
   if (h != constructors.nameCons || n != 2) {
     if (pr.evaluating) internalError("Error in graph");
     stack.sp = sp;
-    return consChars("\" ++ ", showFailure(xs, rest));  // a tail not yet evaluated
+    return consChars("\" ++ ", showFailure(list, r));  // a tail not yet evaluated
   }
-  Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
+  y = stackAt(sp + 2);
+  ys = stackAt(sp + 1);
   stack.sp = sp;
   failed = pr.obtain(y);
   Cell t;
-  if (failed == NIL && isCharValue())
-    t = consEscaped(charOf(machine.whnfHead), '"', call2(pr.sprint(), ys, rest));
-  else
-    t = consChars("\" ++ [", showFailure(failed != NIL ? failed : y, call2(pr.lprint(), ys, rest)));
+  if (failed == NIL && isCharValue()) {
+    int c = charOf(machine.whnfHead);
+    t = consEscaped(c, '"', call2(pr.sprint(), ys, r));
+  } else {
+    Cell& shown = roots.hold(failed != NIL ? failed : y);
+    t = consChars("\" ++ [", showFailure(shown, call2(pr.lprint(), ys, r)));
+  }
   stack.sp = sp;
   return t;
 }
@@ -260,7 +300,10 @@ void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, frame
 void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, frameArg(base, 2), frameArg(base, 1))); }
 
 Cell showFailure(Cell failed, Cell rest) {
-  return consChar('{', call3(internals.nprint, PREC_NONE, failed, consChar('}', rest)));
+  Roots roots;
+  Cell& shown = roots.hold(failed);
+  Cell closing = consChar('}', rest);
+  return consChar('{', call3(internals.nprint, PREC_NONE, shown, closing));
 }
 
 Cell showError(Cell failed, Cell rest) {
@@ -272,14 +315,20 @@ Cell showError(Cell failed, Cell rest) {
   return showFailure(failed, rest);
 }
 
+// The writer's position is the only root of what is left to write: the caller
+// hands the string over, so that what has been written is garbage.
 Cell writeString(std::FILE* out, Cell s, bool showFailures) {
   bool console = out == stdout || out == stderr;
+  Roots roots;
+  Cell& rest = roots.hold(s);
+  const int depth = stack.sp;
   for (;;) {
-    clearStack();
-    Cell failed = evalCatching(s);
+    stack.sp = depth;
+    Cell failed = evalCatching(rest);
     if (failed != NIL) {
+      stack.sp = depth;
       if (!showFailures) return showError(failed, constructors.nameNil);
-      s = showFailure(failed, constructors.nameNil);
+      rest = showFailure(failed, constructors.nameNil);
       continue;
     }
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) {
@@ -287,18 +336,18 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
       return Cell();
     }
     if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("runtime type error");
-    Cell c = top();
-    Cell cs = stackAt(stack.sp - 1);
+    Cell c = top();  // stays on the stack while it is evaluated
+    rest = stackAt(stack.sp - 1);
     failed = evalCatching(c);
     if (failed != NIL) {
-      if (!showFailures) return showError(failed, cs);
-      s = showFailure(failed, cs);
+      stack.sp = depth;
+      if (!showFailures) return showError(failed, rest);
+      rest = showFailure(failed, rest);
       continue;
     }
     if (!isCharValue()) internalError("runtime type error");
     std::fputc(charOf(machine.whnfHead), out);
     if (console) std::fflush(out);
-    s = cs;
   }
 }
 

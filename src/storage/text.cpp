@@ -141,7 +141,8 @@ Cell copyExpr(Cell e, bool saving) {
     }
     return makePair(f, s);
   }
-  Cell a = copyExpr(f, saving);
+  Roots roots;
+  Cell& a = roots.hold(copyExpr(f, saving));
   Cell b = copyExpr(snd(e), saving);
   return makePair(a, b);
 }

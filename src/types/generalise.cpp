@@ -64,7 +64,8 @@ Cell extractType(Cell t, int o) {
     case INTEGER: return extractTypeVar(intOf(t));
     case OFFSET: return extractTypeVar(o + offsetOf(t));
     case APPLICATION: {
-      Cell f = extractType(fst(t), o);
+      Roots roots;
+      Cell& f = roots.hold(extractType(fst(t), o));
       Cell a = extractType(snd(t), o);
       return ap(f, a);
     }
@@ -74,7 +75,8 @@ Cell extractType(Cell t, int o) {
 
 Cell extractPred(Cell pred, int o) {
   if (cellKind(pred) != APPLICATION) return pred;
-  Cell f = extractPred(fst(pred), o);
+  Roots roots;
+  Cell& f = roots.hold(extractPred(fst(pred), o));
   Cell a = extractType(snd(pred), o);
   return ap(f, a);
 }

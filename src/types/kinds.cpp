@@ -21,7 +21,8 @@ Cell copyKind(Cell k, int o) {
     case INTEGER: return kindOfVar(intOf(k));
     case OFFSET: return kindOfVar(o + offsetOf(k));
     case APPLICATION: {
-      Cell l = copyKind(fst(k), o);
+      Roots roots;
+      Cell& l = roots.hold(copyKind(fst(k), o));
       Cell r = copyKind(snd(k), o);
       return pair(l, r);
     }
@@ -63,9 +64,10 @@ void kindOfType(int line, Cell t) {
   }
 
   freshKindPattern(a);
-  Cell pattern = checker.work.resultType;
+  Roots roots;
+  Cell& pattern = roots.hold(checker.work.resultType);
   int b = checker.work.resultOffset;
-  Cell headKind = kindAtom(h);
+  Cell& headKind = roots.hold(kindAtom(h));
   if (!unifyKinds(headKind, 0, pattern, b)) {
     // The report shows the constructor's own kind against the pattern.
     checker.work.resultType = headKind;
@@ -120,7 +122,8 @@ void fixSchemeKinds() {
     int b = intOf(fst(fst(os)));
     Cell part = snd(fst(os));
     if (!holdsCount(fst(part))) continue;
-    Cell kinds = Cell(STAR);
+    Roots roots;
+    Cell& kinds = roots.hold(STAR);
     for (int i = countOf(fst(part)) - 1; i >= 0; i--) {
       Cell k = kindOfVar(b + i);
       kinds = pair(k, kinds);
@@ -235,7 +238,8 @@ void kindInstance(Cell instance, int numVars) {
   checker.work.kindVarBase = base;
   kindPred(in.line, in.head);
   for (Cell ps = in.context; ps != Cell(); ps = snd(ps)) kindPred(in.line, fst(ps));
-  Cell kinds;
+  Roots roots;
+  Cell& kinds = roots.hold(NIL);
   for (int i = numVars - 1; i >= 0; i--) {
     Cell k = kindOfVar(base + i);
     kinds = cons(k, kinds);

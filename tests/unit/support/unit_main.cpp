@@ -1,5 +1,5 @@
 // Entry point of every unit-test executable: the tests run on the interpreter's
-// host, and the native stack top is recorded for the collector before any test runs.
+// host, with the native stack allowed to grow as the interpreter's is.
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
@@ -7,8 +7,7 @@
 
 int main(int argc, char** argv) {
   installHost(interpreterHost);
-  int base = 0;
-  recordStackTop(&base);
+  raiseStackLimit();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
