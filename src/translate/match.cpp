@@ -14,7 +14,8 @@ namespace {
 
 Cell freshVar() { return ap(IDENT_VAR, textCell(inventText())); }
 
-// A value binding pair(v, [pair([], e)]) in front of bindings.
+// A value binding pair(v, [pair([], e)]) in front of bindings; the caller holds
+// v and bindings.
 Cell bindValue(Cell v, Cell e, Cell bindings) {
   return cons(pair(v, cons(pair(Cell(), e), Cell())), bindings);
 }
@@ -36,7 +37,7 @@ Cell stringPattern(Text t) {
     chars.push_back(c);
   }
   Cell p = constructors.nameNil;
-  for (auto c = chars.rbegin(); c != chars.rend(); ++c) p = ap(ap(constructors.nameCons, mkChar(*c)), p);
+  for (auto c = chars.rbegin(); c != chars.rend(); ++c) p = ap2(constructors.nameCons, mkChar(*c), p);
   return p;
 }
 
@@ -63,7 +64,8 @@ void normaliseFirstPattern(Cell x, Cell row) {
         setFst(pats, snd(snd(p)));
         break;
       case LAZY_PATTERN: {
-        Cell w = freshVar();
+        Roots roots;
+        Cell& w = roots.hold(freshVar());
         Cell bindings = expandPatternBinding(snd(p), w, Cell());
         setSnd(snd(row), ap(LET_IN, pair(bindings, rowRhs(row))));
         setFst(pats, w);
@@ -110,13 +112,15 @@ bool restCanFail(Cell row) {
 // order, into one group per discriminator; the group cells become the case's
 // alternatives, so grouping costs exactly the alternatives' pairs.
 Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remaining) {
-  Cell groups;
+  Roots roots;
+  Cell& groups = roots.hold(NIL);
   Cell affine;  // the n+k or c*n discriminator of a numeric run, once met
   // A literal's alternative is taken whenever the literal matches, even if its
   // rows then fail; an n+k or c*n row after such a literal (which may match the
   // same number) must therefore start a new run behind a fat bar.
   bool literalCanFail = false;
-  Cell rs = rows;
+  Cell& rs = roots.hold(rows);  // the rows not yet grouped, cut off the ones before
+  Cell& next = roots.hold(NIL);
   while (isPair(rs)) {
     Cell row = fst(rs);
     Cell p = fst(rowPatterns(row));
@@ -136,7 +140,7 @@ Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remainin
       }
     }
     setFst(row, appendOnto(argsOf(p), snd(rowPatterns(row))));
-    Cell next = snd(rs);
+    next = snd(rs);
     setSnd(rs, Cell());
     Cell group;
     for (Cell gs = groups; isPair(gs) && group == NIL; gs = snd(gs)) {
@@ -169,7 +173,8 @@ Cell lookupVar(Cell v, Cell scope) {
 Cell pmcValueBinding(int co, Cell scope, Cell alts) {
   Cell rhs = snd(fst(alts));
   bool fallBack = isPair(snd(alts)) && rhsCanFail(rhs);
-  Cell tree = pmcTerm(co, scope, rhs);
+  Roots roots;
+  Cell& tree = roots.hold(pmcTerm(co, scope, rhs));
   if (!fallBack) return tree;
   Cell others = pmcValueBinding(co, scope, snd(alts));
   return ap(FATBAR, pair(tree, others));
@@ -234,13 +239,16 @@ int discrArity(Cell d) {
   }
 }
 
-Cell match(int co, Cell rows, Cell vars) {
-  if (!isPair(vars)) return rowsBody(co, rows);
+// The caller holds rows; the variables are held here.
+Cell match(int co, Cell rows, Cell slots) {
+  if (!isPair(slots)) return rowsBody(co, rows);
+  Roots roots;
+  Cell& vars = roots.hold(slots);
   Cell x = fst(vars);
   for (Cell rs = rows; isPair(rs); rs = snd(rs)) normaliseFirstPattern(x, fst(rs));
   Cell rest = snd(vars);
-  Cell remaining;
-  Cell tree;
+  Cell& remaining = roots.hold(NIL);
+  Cell& tree = roots.hold(NIL);
   switch (discrKind(headOf(fst(rowPatterns(fst(rows)))))) {
     case 2:
       tree = variableRule(co, x, rows, rest, remaining);
@@ -261,7 +269,8 @@ Cell rowsBody(int co, Cell rows) {
   Cell row = fst(rows);
   Cell rhs = rowRhs(row);
   bool fallBack = isPair(snd(rows)) && rhsCanFail(rhs);
-  Cell tree = pmcTerm(co, rowScope(row), rhs);
+  Roots roots;
+  Cell& tree = roots.hold(pmcTerm(co, rowScope(row), rhs));
   if (!fallBack) return tree;
   Cell others = rowsBody(co, snd(rows));
   return ap(FATBAR, pair(tree, others));
@@ -292,20 +301,23 @@ Cell pmcTerm(int co, Cell scope, Cell e) {
       return e;
     case IF_THEN_ELSE: {
       Cell parts = snd(e);
-      Cell c = pmcTerm(co, scope, fst(parts));
-      Cell t = pmcTerm(co, scope, fst(snd(parts)));
+      Roots roots;
+      Cell& c = roots.hold(pmcTerm(co, scope, fst(parts)));
+      Cell& t = roots.hold(pmcTerm(co, scope, fst(snd(parts))));
       Cell f = pmcTerm(co, scope, snd(snd(parts)));
       return ap(IF_THEN_ELSE, triple(c, t, f));
     }
     case GUARD_LIST:
       for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
-        Cell g = pmcTerm(co, scope, fst(fst(gs)));
+        Roots roots;
+        Cell& g = roots.hold(pmcTerm(co, scope, fst(fst(gs))));
         Cell x = pmcTerm(co, scope, snd(fst(gs)));
         setFst(gs, pair(g, x));
       }
       return e;
     case APPLICATION: {
-      Cell f = pmcTerm(co, scope, fst(e));
+      Roots roots;
+      Cell& f = roots.hold(pmcTerm(co, scope, fst(e)));
       Cell x = pmcTerm(co, scope, snd(e));
       return ap(f, x);
     }
@@ -324,19 +336,26 @@ Cell pmcTerm(int co, Cell scope, Cell e) {
   }
 }
 
-void pmcLetIn(int co, Cell scope, Cell e) {
+void pmcLetIn(int co, Cell outerScope, Cell e) {
   Cell parts = snd(e);
   // The binding list's own cells are relinked into the two lists.
-  Cell values, valuesEnd, functions, functionsEnd;
-  Cell next;
-  for (Cell bs = fst(parts); isPair(bs); bs = next) {
+  Roots roots;
+  Cell& scope = roots.hold(outerScope);
+  Cell& values = roots.hold(NIL);
+  Cell& functions = roots.hold(NIL);
+  Cell& next = roots.hold(NIL);
+  Cell& bs = roots.hold(NIL);
+  Cell valuesEnd, functionsEnd;
+  for (bs = fst(parts); isPair(bs); bs = next) {
     next = snd(bs);
     setSnd(bs, Cell());
     Cell b = fst(bs);
     Cell alts = snd(b);
     int n = length(fst(fst(alts)));
     if (n > 0) {
-      Cell entry = pair(freshVar(), pair(mkInt(n), alts));
+      Cell& fv = roots.hold(freshVar());
+      Cell entry = triple(fv, mkInt(n), alts);
+      drop(1);
       scope = cons(pair(fst(b), entry), scope);
       setFst(bs, entry);
       if (functionsEnd != NIL) setSnd(functionsEnd, bs); else functions = bs;
@@ -360,13 +379,14 @@ void pmcLocalFunction(int co, Cell scope, Cell entry) {
   int n = intOf(fst(snd(entry)));
   Cell alts = snd(snd(entry));
   Cell savedBoundary = compiler.freeBoundary;
-  Cell savedSlots = compiler.freeSlots;
-  Cell savedFunctions = compiler.usedFunctions;
+  Roots roots;
+  Cell& savedSlots = roots.hold(compiler.freeSlots);
+  Cell& savedFunctions = roots.hold(compiler.usedFunctions);
   compiler.freeBoundary = mkOffset(co);
   compiler.freeSlots = Cell();
   compiler.usedFunctions = Cell();
 
-  Cell rows;
+  Cell& rows = roots.hold(NIL);
   for (Cell as = alts; isPair(as); as = snd(as)) rows = cons(withScope(scope, fst(as)), rows);
   rows = rev(rows);
   Cell tree = match(co + n, rows, offsetList(co + n, co + 1, Cell()));
@@ -389,11 +409,18 @@ void pmcLocalFunction(int co, Cell scope, Cell entry) {
       compiler.usedFunctions = cons(fst(used), compiler.usedFunctions);
 }
 
-Cell expandPatternBinding(Cell p, Cell e, Cell bindings) {
+Cell expandPatternBinding(Cell pattern, Cell value, Cell before) {
+  Roots roots;
+  Cell& p = roots.hold(pattern);
+  Cell& e = roots.hold(value);
+  Cell& bindings = roots.hold(before);
   if (toggles.conformality && isRefutablePattern(p)) {
-    Cell d = freshVar();
-    Cell w = freshVar();
-    Cell checker = pair(d, cons(pair(cons(ap(AS_PATTERN, pair(w, refutePat(p))), Cell()), w), Cell()));
+    Cell& d = roots.hold(freshVar());
+    Cell& w = roots.hold(freshVar());
+    Cell& refuted = roots.hold(refutePat(p));
+    Cell& checked = roots.hold(ap(AS_PATTERN, pair(w, refuted)));
+    Cell& checker = roots.hold(pair(cons(checked, Cell()), w));
+    checker = pair(d, cons(checker, Cell()));
     if (isTagged(e, GUARD_LIST)) {
       bindings = bindValue(w, e, bindings);
       e = w;
@@ -403,13 +430,18 @@ Cell expandPatternBinding(Cell p, Cell e, Cell bindings) {
       w = fst(snd(p));
       p = snd(snd(p));
     }
-    bindings = bindValue(w, ap(LET_IN, pair(cons(checker, Cell()), ap(d, e))), bindings);
+    Cell& use = roots.hold(ap(d, e));
+    use = ap(LET_IN, pair(cons(checker, Cell()), use));
+    bindings = bindValue(w, use, bindings);
     e = w;
   }
   return remPat1(p, e, bindings);
 }
 
-Cell remPat1(Cell p, Cell e, Cell bindings) {
+Cell remPat1(Cell p, Cell value, Cell before) {
+  Roots roots;
+  Cell& e = roots.hold(value);
+  Cell& bindings = roots.hold(before);
   Cell h = headOf(p);
   switch (cellKind(h)) {
     case IDENT_VAR:
@@ -418,11 +450,13 @@ Cell remPat1(Cell p, Cell e, Cell bindings) {
       return bindValue(p, e, bindings);
     case ADDPAT:
       // The n of an n+k pattern is a variable; any other pattern is bound the same way.
-      return remPat1(snd(p), ap(ap(internals.minus, e), mkInt(snd(h).raw)), bindings);
+      return remPat1(snd(p), ap2(internals.minus, e, mkInt(snd(h).raw)), bindings);
     case MULPAT:
-      return remPat1(snd(p), ap(ap(internals.divide, e), mkInt(snd(h).raw)), bindings);
-    case LIST_LITERAL:
-      return remPat1(consListOf(snd(p)), e, bindings);
+      return remPat1(snd(p), ap2(internals.divide, e, mkInt(snd(h).raw)), bindings);
+    case LIST_LITERAL: {
+      Cell& pattern = roots.hold(consListOf(snd(p)));
+      return remPat1(pattern, e, bindings);
+    }
     case AS_PATTERN: {
       Cell v = fst(snd(p));
       bindings = bindValue(v, e, bindings);
@@ -430,7 +464,7 @@ Cell remPat1(Cell p, Cell e, Cell bindings) {
     }
     case LAZY_PATTERN:
       if (!isVarCell(e) && !isName(e)) {
-        Cell w = freshVar();
+        Cell& w = roots.hold(freshVar());
         bindings = bindValue(w, e, bindings);
         e = w;
       }
@@ -440,11 +474,11 @@ Cell remPat1(Cell p, Cell e, Cell bindings) {
       int m = argCount;
       if (m == 0) return bindings;
       if (!isVarCell(e) && !isName(e)) {
-        Cell w = freshVar();
+        Cell& w = roots.hold(freshVar());
         bindings = bindValue(w, e, bindings);
         e = w;
       }
-      Cell field = ap(ap(internals.sel, h), e);
+      Cell& field = roots.hold(ap2(internals.sel, h, e));
       for (int i = 1; i <= m; i++) bindings = remPat1(nthArg(i - 1, p), ap(field, mkInt(i)), bindings);
       return bindings;
     }
@@ -465,9 +499,10 @@ namespace {
 // The cons pattern of the refuted elements of a list literal.
 Cell refuteList(Cell xs) {
   if (!isPair(xs)) return constructors.nameNil;
-  Cell x = refutePat(fst(xs));
+  Roots roots;
+  Cell& x = roots.hold(refutePat(fst(xs)));
   Cell rest = refuteList(snd(xs));
-  return ap(ap(constructors.nameCons, x), rest);
+  return ap2(constructors.nameCons, x, rest);
 }
 
 }  // namespace
@@ -494,7 +529,8 @@ Cell refutePat(Cell p) {
       return refutePat(snd(snd(p)));
     case APPLICATION: {
       if (isTagged(fst(p), ADDPAT) || isTagged(fst(p), MULPAT)) return p;
-      Cell f = refutePat(fst(p));
+      Roots roots;
+      Cell& f = roots.hold(refutePat(fst(p)));
       Cell x = refutePat(snd(p));
       return ap(f, x);
     }
