@@ -17,6 +17,15 @@
 #include "translate/translate.h"
 #include "types/types.h"
 
+// The type of the expression being evaluated, needed after its value is
+// written (toggle t); a root kept off the control stack, which the evaluation has
+// to itself.
+struct EvaluationState {
+  Cell type;
+} evaluation;
+
+void markEvaluation() { mark(evaluation.type); }
+
 namespace {
 
 // The front end over the expression on the rest of the line; returns its type.
@@ -51,8 +60,8 @@ bool hasContext(Cell scheme) {
 }  // namespace
 
 void evaluateExpression() {
-  Roots roots;
-  Cell& type = roots.hold(typedExpression());
+  Cell& type = evaluation.type;
+  type = typedExpression();
   if (hasContext(type)) {
     errorHeader(0);
     std::printf("Unresolved overloading");
@@ -85,6 +94,7 @@ void evaluateExpression() {
     }
   }
   finishEvalOutput();
+  type = Cell();
 }
 
 void showType() {

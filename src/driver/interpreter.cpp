@@ -63,6 +63,7 @@ bool runCommand(int code) {
 // A command abandoned by an interrupt may leave the name of a file it was reading.
 void driverControl(Control code) {
   if (code == Control::RESET) setCurrentFile(nullptr);
+  if (code == Control::MARK) markEvaluation();
 }
 
 void initialise(int argc, char** argv) {

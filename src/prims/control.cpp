@@ -44,6 +44,7 @@ void primsControl(Control code) {
       break;
     case Control::MARK:
       markInternalNames();
+      for (int i = 0; i < prims.work.writers; i++) mark(prims.work.writerPositions[i]);
       break;
     case Control::RESET:
       closeOutputFile();

@@ -20,6 +20,10 @@ struct PrimsState {
     std::FILE* outputFile = nullptr;  // open for a WriteFile or AppendFile request
     bool stdinUsed = false;
     bool echoDone = false;
+    // The position of each string being written (a report's text may be written
+    // while another string is): the only roots of what is left to write.
+    Cell writerPositions[4];
+    int writers = 0;
   } work;
   struct Console {  // the terminal as a program reading without echo left it
     bool echoOff = false;

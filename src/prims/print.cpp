@@ -316,11 +316,30 @@ Cell showError(Cell failed, Cell rest) {
 }
 
 // The writer's position is the only root of what is left to write: the caller
-// hands the string over, so that what has been written is garbage.
+// hands the string over, so that what has been written is garbage. It is kept
+// in the module's state, so that writing takes no room on the control stack.
+namespace {
+
+struct WriterPosition {
+  explicit WriterPosition(Cell s) {
+    if (prims.work.writers == 4) internalError("writeString");
+    prims.work.writerPositions[prims.work.writers] = s;
+    position = &prims.work.writerPositions[prims.work.writers++];
+  }
+  ~WriterPosition() {
+    if (prims.work.writers > 0) prims.work.writers--;
+  }
+  WriterPosition(const WriterPosition&) = delete;
+  WriterPosition& operator=(const WriterPosition&) = delete;
+  Cell* position;
+};
+
+}  // namespace
+
 Cell writeString(std::FILE* out, Cell s, bool showFailures) {
   bool console = out == stdout || out == stderr;
-  Roots roots;
-  Cell& rest = roots.hold(s);
+  WriterPosition writer(s);
+  Cell& rest = *writer.position;
   const int depth = stack.sp;
   for (;;) {
     stack.sp = depth;

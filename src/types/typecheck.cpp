@@ -185,8 +185,8 @@ Cell typeCheckExp() {
   if (w.pendingPreds != Cell()) {
     Cell e = scriptLists.inputExpr;
     if (cellKind(e) != LAMBDA) e = ap(LAMBDA, pair(Cell(), pair(mkInt(0), e)));
-    prependEvidence(w.pendingPreds, snd(e));
     scriptLists.inputExpr = e;
+    prependEvidence(w.pendingPreds, snd(e));
   }
   resetChecker();
   return scheme;
