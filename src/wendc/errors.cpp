@@ -1,10 +1,11 @@
 // wendc's error reports and keyboard interrupt: there is no command loop, so
-// every error ends the compilation.
+// every error ends the compilation, and its output file with it.
 #include <cstdio>
 #include <cstdlib>
 
 #include "driver/control.h"
 #include "driver/report.h"
+#include "wendc/wendc.h"
 
 void errorHeader(int line) {
   progressBreak();
@@ -18,12 +19,14 @@ void errorHeader(int line) {
 }
 
 void errorAbort() {
+  discardOutputFile();
   std::printf("\nAborting compilation\n");
   std::fflush(stdout);
   std::exit(1);
 }
 
 void internalError(const char* routine) {
+  discardOutputFile();
   std::fflush(stdout);
   std::printf("\nINTERNAL ERROR: %s\n", routine);
   controlBroadcast(Control::EXIT);
