@@ -20,11 +20,13 @@ pairUp x = (x, ())
 -- A chosen function: the branches put it onto the stack (onto), the second
 -- begins with setstk, the first jumps past it.
 choose b x = (if b then inc else ident) x
+-- More than nine parameters: the arity is an operand of comb.
+tenth a b c d e f g h i j = j
 -- A constant: sc[] of other supercombinators, pushStr, pushInt, pushFloat.
 table = (inc, "s", 20000, 1.5)
 
 -- main refers to everything, so that everything is written.
 keep x y = y
 main :: Dialogue
-main = keep (ident, kind, isZero, apply, both, pairUp, choose, table) done
+main = keep (ident, kind, isZero, apply, both, pairUp, choose, tenth, table) done
 done resps = []
