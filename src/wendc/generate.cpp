@@ -20,10 +20,11 @@ constexpr Instr iONTO = iFAIL;
 constexpr int NO_FAIL = -1;  // no failure label can be needed here
 
 // What follows the code of a value: s is the number of stack entries under
-// the value still to be removed. The onto kinds first put the value onto the
-// run-time stack, which a join point needs: every way into it must leave the
-// value in the same place.
-enum class Next { GOTO, ONTO_GOTO, FALL, ONTO_FALL, RETURN };
+// the value still to be removed. A jump to a join point first puts the value
+// onto the run-time stack (every way into the join must leave it in the same
+// place); a value that falls through may stay an expression unless it falls
+// into a join.
+enum class Next { ONTO_GOTO, FALL, ONTO_FALL, RETURN };
 struct Cont {
   Next kind;
   int s = 0;
@@ -33,12 +34,6 @@ constexpr Cont FALL_CONT{Next::FALL};
 constexpr Cont RETURN_CONT{Next::RETURN};
 
 bool falls(Cont k) { return k.kind == Next::FALL || k.kind == Next::ONTO_FALL; }
-
-Cont ontoVersion(Cont k) {
-  if (k.kind == Next::GOTO) k.kind = Next::ONTO_GOTO;
-  if (k.kind == Next::FALL) k.kind = Next::ONTO_FALL;
-  return k;
-}
 
 // The continuation of a value computed above n more entries (local values,
 // case fields), which are removed with those already pending.
@@ -115,10 +110,6 @@ void asEnd() {
 
 void doCont(Cont k) {
   switch (k.kind) {
-    case Next::GOTO:
-      emitSlideNow(k.s);
-      emitGoto(k.label);
-      break;
     case Next::ONTO_GOTO:
       emit(iONTO);
       emitSlideNow(k.s);
@@ -366,12 +357,11 @@ void makeCond(Cell c, Cell t, Cell f, int co, int fail, Cont cont) {
     make(f, co, fail, Cont{Next::ONTO_FALL, cont.s});
     defineLabel(end);
   } else {
-    Cont k = ontoVersion(cont);
-    make(t, co, fail, k);
+    make(t, co, fail, cont);
     defineLabel(elseLabel);
     if (codeGen.depth != d) emitSetStk(d);
     codeGen.depth = d;
-    make(f, co, fail, k);
+    make(f, co, fail, cont);
   }
 }
 
@@ -465,11 +455,10 @@ void makeFatbar(Cell e, int co, int fail, Cont cont) {
     make(snd(snd(e)), co, fail, Cont{Next::ONTO_FALL, cont.s});
     defineLabel(end);
   } else {
-    Cont k = ontoVersion(cont);
-    make(fst(snd(e)), co, failLabel, k);
+    make(fst(snd(e)), co, failLabel, cont);
     defineLabel(failLabel);
     emitSetStk(d);
-    make(snd(snd(e)), co, fail, k);
+    make(snd(snd(e)), co, fail, cont);
   }
 }
 
