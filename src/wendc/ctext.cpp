@@ -1,5 +1,8 @@
 // The C text of statements and expressions: macro calls of the run-time
-// library, label names, string literals and float constants.
+// library, label names, string literals and float constants. Beyond the macros
+// and names of the file's fixed form, the code relies on one thing from the
+// library's header: wrInfinity and wrNaN, float constants that no decimal text
+// gives (pushFloat(wrInfinity), pushFloat(-wrInfinity), pushFloat(wrNaN)).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,11 +91,11 @@ std::string cStringLiteral(const char* stored) {
 // The fewest digits that give the same single-precision value when the C
 // compiler reads the constant as a double and the run-time makes it a float,
 // written as the interpreter writes floats (a ".0" before an exponent where the
-// digits have no point). Infinities and NaN have no constant of their own: the
-// header provides C's INFINITY and NAN.
+// digits have no point). No decimal text gives an infinity or NaN: the run-time
+// library's header names them wrInfinity and wrNaN.
 std::string cFloatText(float x) {
-  if (std::isnan(x)) return std::signbit(x) ? "-NAN" : "NAN";
-  if (std::isinf(x)) return x < 0 ? "-INFINITY" : "INFINITY";
+  if (std::isnan(x)) return std::signbit(x) ? "-wrNaN" : "wrNaN";
+  if (std::isinf(x)) return x < 0 ? "-wrInfinity" : "wrInfinity";
   char digits[48];
   for (int precision = 6; precision <= 17; precision++) {
     std::snprintf(digits, sizeof digits, "%.*g", precision, static_cast<double>(x));
