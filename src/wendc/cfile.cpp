@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/report.h"
-#include "prims/table.h"
+#include "base/report.h"
+#include "code/primitives.h"
 #include "wendc/cgen.h"
 #include "wendc/wendc.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "wendc/cgen.h"
 
 std::string labelName(int label) {

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/options.h"
-#include "machine/instructions.h"
-#include "prims/table.h"
+#include "base/options.h"
+#include "code/instructions.h"
+#include "code/primitives.h"
 #include "translate/translate.h"
-#include "types/types.h"
 #include "wendc/wendc.h"
 
 namespace {
@@ -182,7 +181,7 @@ bool buildLeaf(Cell e) {
   switch (cellKind(e)) {
     case STRING_LIT:
       if (*textToStr(textOf(e)) == '\0')
-        emit(iCELL, builtins.nameNil.raw);
+        emit(iCELL, constructors.nameNil.raw);
       else
         emit(iSTRING, snd(e).raw);
       return true;
@@ -347,7 +346,7 @@ void makeCond(Cell c, Cell t, Cell f, int co, int fail, Cont cont) {
   make(c, co, fail, FALL_CONT);
   emit(iEVAL);
   int d = codeGen.depth;
-  emitJump(iTEST, builtins.nameTrue.raw, elseLabel);
+  emitJump(iTEST, constructors.nameTrue.raw, elseLabel);
   if (falls(cont)) {
     int end = newLabel();
     make(t, co, fail, Cont{Next::ONTO_GOTO, cont.s, end});
@@ -370,7 +369,7 @@ void makeGuard(Cell entry, int co, int fail, int next, Cont k) {
   if (!isOtherwise(fst(entry))) {
     make(fst(entry), co, NO_FAIL, FALL_CONT);
     emit(iEVAL);
-    emitJump(iTEST, builtins.nameTrue.raw, next);
+    emitJump(iTEST, constructors.nameTrue.raw, next);
   }
   make(snd(entry), co, fail, k);
 }
@@ -466,11 +465,11 @@ void makeApplication(Cell e, int co, int fail, Cont cont) {
   if (toggles.optimiseAndOr && argCountOf(e) == 2) {
     Cell head = headOf(e);
     if (head == internals.andName && head != NIL) {
-      makeCond(snd(fst(e)), snd(e), builtins.nameFalse, co, fail, cont);
+      makeCond(snd(fst(e)), snd(e), constructors.nameFalse, co, fail, cont);
       return;
     }
     if (head == internals.orName && head != NIL) {
-      makeCond(snd(fst(e)), builtins.nameTrue, snd(e), co, fail, cont);
+      makeCond(snd(fst(e)), constructors.nameTrue, snd(e), co, fail, cont);
       return;
     }
   }
@@ -521,7 +520,7 @@ void storeUsedNames(Cell n) {
 
 }  // namespace
 
-int generateCode(Cell n, int arity, Cell body) {
+int wendc::generateCode(Cell n, int arity, Cell body) {
   gen.used.clear();
   codeGen.currentName = n;
   codeGen.currentArity = arity;

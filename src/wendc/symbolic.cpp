@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/instructions.h"
-#include "types/types.h"
+#include "code/instructions.h"
 #include "wendc/cgen.h"
 
 namespace {

@@ -7,8 +7,7 @@
 #include <new>
 #include <set>
 
-#include "prims/table.h"
-#include "types/types.h"
+#include "code/primitives.h"
 #include "wendc/cgen.h"
 
 ProgramUses uses;
