@@ -103,27 +103,30 @@ struct Printer {
 
 bool isCharValue() { return cellKind(machine.whnfHead) == CHAR_VALUE && machine.whnfArgs == 0; }
 
-// x : xs, shown as a list or, when x is a character, as a string.
-Cell consList(const Printer& pr, Cell x, Cell xs, Cell rest) {
-  Roots roots;
-  Cell& head = roots.hold(x);
-  Cell& tail = roots.hold(xs);
-  Cell& r = roots.hold(rest);
-  Cell& failed = roots.hold(pr.obtain(head));
-  if (failed != NIL) return consChar('[', showFailure(failed, call2(pr.lprint(), tail, r)));
+// The printers work in the frame of their redex, whose slots are roots that
+// take no room on the stack while a part is evaluated: the last one (the text
+// that follows) holds the text built so far, and the others, once their
+// values are taken, hold the parts still to be shown.
+
+// The frame's list x : xs, with x in its third slot and xs in its second,
+// shown as a list or, when x is a character, as a string.
+Cell consList(const Printer& pr, int base) {
+  Cell failed = pr.obtain(frameArg(base, 3));
+  Cell& rest = frameArg(base, 1);
+  Cell& xs = frameArg(base, 2);
+  if (failed != NIL) return consChar('[', showFailure(failed, call2(pr.lprint(), xs, rest)));
   if (isCharValue()) {
     int c = charOf(machine.whnfHead);
-    return consChar('"', consEscaped(c, '"', call2(pr.sprint(), tail, r)));
+    return consChar('"', consEscaped(c, '"', call2(pr.sprint(), xs, rest)));
   }
-  return consChar('[', call3(pr.print(), PREC_NONE, head, call2(pr.lprint(), tail, r)));
+  return consChar('[', call3(pr.print(), PREC_NONE, frameArg(base, 3), call2(pr.lprint(), xs, rest)));
 }
 
-// The text of x at precedence d, followed by rest.
-Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
-  Roots roots;
-  Cell& t = roots.hold(rest);  // the text built so far, from its end
+// The text of the frame's value at precedence d, followed by the frame's text.
+Cell showValue(const Printer& pr, int d, int base) {
+  Cell& t = frameArg(base, 1);
   int sp = stack.sp;
-  Cell failed = pr.obtain(x);
+  Cell failed = pr.obtain(frameArg(base, 2));
   if (failed != NIL) return showFailure(failed, t);
   // The head is a pair only for numbers and references, whose values are taken
   // before anything is allocated.
@@ -194,9 +197,10 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
     }
     case NAME:
       if (used == 2 && h == constructors.nameCons) {
-        Cell head = arg(1), tail = arg(2);
+        frameArg(base, 3) = arg(1);
+        frameArg(base, 2) = arg(2);
         stack.sp = sp;
-        t = consList(pr, head, tail, t);
+        t = consList(pr, base);
       } else if (used == 1) {
         t = consChar('(', call3(argPrint, PREC_SECTION, arg(1), consChar(' ', consOperator(h, consChar(')', t)))));
       } else if (used == 2) {
@@ -219,13 +223,11 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
   return wrapAll ? consChar('(', t) : t;
 }
 
-// The rest of a list after its first element.
-Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
-  Roots roots;
-  Cell& list = roots.hold(xs);
-  Cell& r = roots.hold(rest);
+// The rest of the frame's list after its first element.
+Cell showListTail(const Printer& pr, int base) {
+  Cell& r = frameArg(base, 1);
   int sp = stack.sp;
-  Cell failed = pr.obtain(list);
+  Cell failed = pr.obtain(frameArg(base, 2));
   if (failed != NIL) return consChars("] ++ ", showFailure(failed, r));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
@@ -233,10 +235,9 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
   if (h == constructors.nameNil && n == 0) {
     t = consChar(']', r);
   } else if (h == constructors.nameCons && n == 2) {
-    // The element and the tail stay on the stack while their calls are built.
     t = consChars(", ", call3(pr.print(), PREC_NONE, stackAt(sp + 2), call2(pr.lprint(), stackAt(sp + 1), r)));
   } else if (!pr.evaluating) {
-    t = consChars("] ++ ", showFailure(list, r));  // a tail not yet evaluated
+    t = consChars("] ++ ", showFailure(frameArg(base, 2), r));  // a tail not yet evaluated
   } else {
     internalError("Error in graph");
   }
@@ -244,15 +245,11 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
   return t;
 }
 
-// The rest of a string after its first character, then the closing quote.
-Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
-  Roots roots;
-  Cell& list = roots.hold(xs);
-  Cell& r = roots.hold(rest);
-  Cell& y = roots.hold(NIL);
-  Cell& ys = roots.hold(NIL);
+// The rest of the frame's string after its first character, then the closing quote.
+Cell showStringTail(const Printer& pr, int base) {
+  Cell& r = frameArg(base, 1);
   int sp = stack.sp;
-  Cell failed = pr.obtain(list);
+  Cell failed = pr.obtain(frameArg(base, 2));
   if (failed != NIL) return consChars("\" ++ ", showFailure(failed, r));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
@@ -263,19 +260,26 @@ Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
   if (h != constructors.nameCons || n != 2) {
     if (pr.evaluating) internalError("Error in graph");
     stack.sp = sp;
-    return consChars("\" ++ ", showFailure(list, r));  // a tail not yet evaluated
+    return consChars("\" ++ ", showFailure(frameArg(base, 2), r));  // a tail not yet evaluated
   }
-  y = stackAt(sp + 2);
-  ys = stackAt(sp + 1);
+  // The rest of the string takes the frame's slot. The character is evaluated
+  // with nothing more on the stack; the printer that does not evaluate keeps it
+  // there, to show it when it is not a character yet.
+  Cell y = stackAt(sp + 2);
+  frameArg(base, 2) = stackAt(sp + 1);
   stack.sp = sp;
+  Roots roots;
+  if (!pr.evaluating) roots.hold(y);
   failed = pr.obtain(y);
+  Cell& ys = frameArg(base, 2);
   Cell t;
   if (failed == NIL && isCharValue()) {
     int c = charOf(machine.whnfHead);
     t = consEscaped(c, '"', call2(pr.sprint(), ys, r));
+  } else if (failed == NIL && pr.evaluating) {
+    internalError("Error in graph");
   } else {
-    Cell& shown = roots.hold(failed != NIL ? failed : y);
-    t = consChars("\" ++ [", showFailure(shown, call2(pr.lprint(), ys, r)));
+    t = consChars("\" ++ [", showFailure(failed != NIL ? failed : y, call2(pr.lprint(), ys, r)));
   }
   stack.sp = sp;
   return t;
@@ -287,17 +291,17 @@ void printRoutine(int base, bool evaluating) {
     eval(frameArg(base, 3));
   else
     unwind(frameArg(base, 3));
-  updateRoot(base, showValue(pr, machine.whnfInt, frameArg(base, 2), frameArg(base, 1)));
+  updateRoot(base, showValue(pr, machine.whnfInt, base));
 }
 
 }  // namespace
 
 void primPrint(int base) { printRoutine(base, true); }
 void primNprint(int base) { printRoutine(base, false); }
-void primLprint(int base) { updateRoot(base, showListTail(Printer{true}, frameArg(base, 2), frameArg(base, 1))); }
-void primNlprint(int base) { updateRoot(base, showListTail(Printer{false}, frameArg(base, 2), frameArg(base, 1))); }
-void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, frameArg(base, 2), frameArg(base, 1))); }
-void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, frameArg(base, 2), frameArg(base, 1))); }
+void primLprint(int base) { updateRoot(base, showListTail(Printer{true}, base)); }
+void primNlprint(int base) { updateRoot(base, showListTail(Printer{false}, base)); }
+void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, base)); }
+void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, base)); }
 
 Cell showFailure(Cell failed, Cell rest) {
   Roots roots;

@@ -136,8 +136,9 @@ Cell translateBindingGroup(Cell group) {
   return result;
 }
 
-Cell nestBindingGroups(Cell letIn) {
+Cell nestBindingGroups(Cell e) {
   Roots roots;
+  Cell& letIn = roots.hold(e);
   Cell& groups = roots.hold(fst(snd(letIn)));
   Cell& body = roots.hold(snd(snd(letIn)));
   if (!isPair(groups)) return body;

@@ -266,66 +266,87 @@ int renumberOffset(int n) {
   internalError("renumberOffset");
 }
 
-Cell preComp(Cell e) {
-  switch (cellKind(e)) {
-    case LET_IN: {
-      Cell parts = snd(e);
-      for (Cell vs = fst(parts); isPair(vs); vs = snd(vs)) setFst(vs, preComp(fst(vs)));
-      setSnd(parts, preComp(snd(parts)));
-      return e;
-    }
-    case IF_THEN_ELSE: {
-      Cell parts = snd(e);
-      Roots roots;
-      Cell& c = roots.hold(preComp(fst(parts)));
-      Cell& t = roots.hold(preComp(fst(snd(parts))));
-      Cell f = preComp(snd(snd(parts)));
-      return ap(IF_THEN_ELSE, triple(c, t, f));
-    }
-    case FATBAR: {
-      Roots roots;
-      Cell& a = roots.hold(preComp(fst(snd(e))));
-      Cell b = preComp(snd(snd(e)));
-      return ap(FATBAR, pair(a, b));
-    }
-    case APPLICATION: {
-      Roots roots;
-      Cell& f = roots.hold(preComp(fst(e)));
-      Cell x = preComp(snd(e));
-      return ap(f, x);
-    }
-    case CASE_OF: {
-      Cell parts = snd(e);
-      setFst(parts, preComp(fst(parts)));
-      for (Cell as = snd(parts); isPair(as); as = snd(as)) {
-        Cell alt = fst(as);
-        setSnd(alt, preComp(snd(alt)));
+namespace {
+
+// preComp in place of the expression in the slot: a new form is made with the
+// parts of the one it replaces, then each part is renumbered in its own slot,
+// so that a deep expression holds no roots of its own. LET_IN, CASE_OF and
+// GUARD_LIST keep their cells.
+void preCompIn(Cell* slot) {
+  for (;;) {
+    Cell e = *slot;
+    switch (cellKind(e)) {
+      case LET_IN: {
+        Cell parts = snd(e);
+        for (Cell vs = fst(parts); isPair(vs); vs = snd(vs)) preCompIn(&fstRef(vs));
+        slot = &sndRef(parts);
+        break;
       }
-      return e;
-    }
-    case GUARD_LIST:
-      for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
-        Roots roots;
-        Cell& g = roots.hold(preComp(fst(fst(gs))));
-        Cell x = preComp(snd(fst(gs)));
-        setFst(gs, pair(g, x));
+      case IF_THEN_ELSE: {
+        Cell parts = snd(e);
+        Cell branches = pair(fst(snd(parts)), snd(snd(parts)));
+        Cell whole = pair(fst(parts), branches);
+        *slot = ap(IF_THEN_ELSE, whole);
+        preCompIn(&fstRef(whole));
+        preCompIn(&fstRef(branches));
+        slot = &sndRef(branches);
+        break;
       }
-      return e;
-    case OFFSET:
-      return mkOffset(renumberOffset(offsetOf(e)));
-    case STRING_LIT:
-    case INTEGER:
-    case DICT_REF:
-    case FLOAT_VALUE:
-    case UNIT:
-    case NAME:
-    case SELECTOR:
-    case TUPLE:
-    case CHAR_VALUE:
-      return e;
-    default:
-      internalError("preComp");
+      case FATBAR: {
+        Cell parts = pair(fst(snd(e)), snd(snd(e)));
+        *slot = ap(FATBAR, parts);
+        preCompIn(&fstRef(parts));
+        slot = &sndRef(parts);
+        break;
+      }
+      case APPLICATION: {
+        Cell c = ap(fst(e), snd(e));
+        *slot = c;
+        preCompIn(&fstRef(c));
+        slot = &sndRef(c);
+        break;
+      }
+      case CASE_OF: {
+        Cell parts = snd(e);
+        preCompIn(&fstRef(parts));
+        for (Cell as = snd(parts); isPair(as); as = snd(as)) preCompIn(&sndRef(fst(as)));
+        return;
+      }
+      case GUARD_LIST:
+        for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
+          Cell entry = fst(gs);
+          Cell renumbered = pair(fst(entry), snd(entry));
+          setFst(gs, renumbered);
+          preCompIn(&fstRef(renumbered));
+          preCompIn(&sndRef(renumbered));
+        }
+        return;
+      case OFFSET:
+        *slot = mkOffset(renumberOffset(offsetOf(e)));
+        return;
+      case STRING_LIT:
+      case INTEGER:
+      case DICT_REF:
+      case FLOAT_VALUE:
+      case UNIT:
+      case NAME:
+      case SELECTOR:
+      case TUPLE:
+      case CHAR_VALUE:
+        return;
+      default:
+        internalError("preComp");
+    }
   }
+}
+
+}  // namespace
+
+Cell preComp(Cell e) {
+  Roots roots;
+  Cell& result = roots.hold(e);
+  preCompIn(&result);
+  return result;
 }
 
 void translateControl(Control code) {
