@@ -171,6 +171,8 @@ void checkHeap(int reclaimed) {
 
 }  // namespace
 
+void markHeldCell(Cell c) { markHeld(c); }
+
 Cell markCell(Cell c) {
   while (isIndirection(c)) c = compressChain(c);
   if (!isPair(c) || isMarked(c)) return c;

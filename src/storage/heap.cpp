@@ -39,10 +39,12 @@ Cell makePairSlow(Cell f, Cell s) {
   heap.pendingSnd = s;
 #ifdef WENDLE_ROOT_CHECK
   // The ordinary collection still runs, counted and shown, exactly where an
-  // ordinary build would run it: when its free list would be empty.
+  // ordinary build would run it: when its free list would be empty. While the
+  // modules are installed, some still hold Cells of a heap installed before
+  // (tests install again and again), so the check starts once all are.
   if (heap.freeCount == 0)
     garbageCollect();
-  else
+  else if (!installing())
     collectForRootCheck();
   heap.freeCount--;
 #endif

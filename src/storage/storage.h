@@ -503,6 +503,9 @@ std::FILE* fileInSlot(int slot);
 void garbageCollect();
 Cell markCell(Cell c);
 inline void mark(Cell& c) { c = markCell(c); }
+// Marks a root that code also holds in copies, as an entry of the control stack
+// is marked: an indirection stays valid itself, its chain compressed beyond it.
+void markHeldCell(Cell c);
 // Static analysis and marking recurse as deep as the trees in the heap; both
 // programs call this first, so that the main stack may grow beyond 8 MB.
 void raiseStackLimit();

@@ -7,15 +7,15 @@ TEST_F(GcTest, TheHeapHoldsHeapSizePairsBeforeACollection) {
   int free = 0;
   for (Cell c = heap.freeList; isPair(c); c = nextFree(c)) free++;
   EXPECT_EQ(free + static_cast<int>(heap.cellsAllocated), MIN_HEAP);
-  for (int i = 0; i < free; i++) makePair(NIL, NIL);
+  for (int i = 0; i < free; i++) ::makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 0);
-  makePair(NIL, NIL);
+  ::makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 1);
 }
 
 TEST_F(GcTest, TooLittleReclaimedIsAnError) {
   push(NIL);
-  EXPECT_THROW(for (;;) stackAt(0) = cons(NIL, stackAt(0)), CommandAbort);
+  EXPECT_THROW(for (;;) stackAt(0) = ::cons(NIL, stackAt(0)), CommandAbort);
 }
 #endif
 
