@@ -24,7 +24,10 @@ struct EvaluationState {
   Cell type;
 } evaluation;
 
-void markEvaluation() { mark(evaluation.type); }
+void evaluationControl(Control code) {
+  if (code == Control::RESET) evaluation.type = Cell();
+  if (code == Control::MARK) mark(evaluation.type);
+}
 
 namespace {
 

@@ -63,7 +63,7 @@ bool runCommand(int code) {
 // A command abandoned by an interrupt may leave the name of a file it was reading.
 void driverControl(Control code) {
   if (code == Control::RESET) setCurrentFile(nullptr);
-  if (code == Control::MARK) markEvaluation();
+  evaluationControl(code);
 }
 
 void initialise(int argc, char** argv) {
