@@ -332,11 +332,9 @@ void expandString(Cell c) {
     if (p[1] != '\\') ch = 0;
     used = 2;
   }
-  Roots roots;
-  Cell& cell = roots.hold(c);  // the evaluator may hold it nowhere else
-  Cell rest = ap(STRING_LIT, Cell(t + used));
-  setFst(cell, charCells[ch]);
-  setSnd(cell, rest);
+  Cell rest = makePairHolding(c, STRING_LIT, Cell(t + used));  // the evaluator may hold c nowhere else
+  setFst(c, charCells[ch]);
+  setSnd(c, rest);
 }
 
 // The evaluator's step on a FILE_REF Cell: the next character and a reference to
@@ -351,9 +349,7 @@ void readFileRef(Cell c) {
     setSnd(c, constructors.nameNil);
     return;
   }
-  Roots roots;
-  Cell& cell = roots.hold(c);  // the evaluator may hold it nowhere else
-  Cell rest = pair(FILE_REF, Cell(slot));
-  setFst(cell, charCells[ch]);
-  setSnd(cell, rest);
+  Cell rest = makePairHolding(c, FILE_REF, Cell(slot));  // the evaluator may hold c nowhere else
+  setFst(c, charCells[ch]);
+  setSnd(c, rest);
 }

@@ -60,7 +60,7 @@ void markFrom(Cell c) {
   }
 }
 
-// An entry of the control stack, or a field of the pair being allocated, may be
+// An entry of the control stack, or a root of the pair being allocated, may be
 // the very Cell that running code holds in a local: an indirection there stays
 // valid (marked itself, its chain still compressed beyond it).
 void markHeld(Cell c) {
@@ -85,6 +85,7 @@ void markStack() {
   for (int i = 0; i <= stack.sp; i++) markHeld(stack.entries[i]);
   markHeld(heap.pendingFst);
   if (!isBoxTag(heap.pendingFst)) markHeld(heap.pendingSnd);  // a box's snd is no Cell
+  markHeld(heap.pendingHeld);
 }
 
 // Frees a pair. The root-check build gives it the free tag, which the accessors

@@ -144,6 +144,7 @@ struct HeapState {
   int freeCount = 0;  // the root-check build: length of the free list an ordinary build would have
   Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
   Cell pendingFst, pendingSnd;  // the fields of the pair being allocated, roots while it collects
+  Cell pendingHeld;             // a further root of that allocation (makePairHolding)
   int lastAllocated = 0;        // the root-check build: the index (-Cell) of the pair allocated last
 };
 extern HeapState heap;
@@ -204,6 +205,15 @@ inline Cell makePair(Cell f, Cell s) {
   }
 #endif
   return makePairSlow(f, s);
+}
+// An allocation that keeps one more Cell alive while it collects, for a step
+// that rewrites a cell nothing else may hold and must not take room on the
+// control stack (the evaluator's steps on string literals and files).
+inline Cell makePairHolding(Cell held, Cell f, Cell s) {
+  heap.pendingHeld = held;
+  Cell c = makePair(f, s);
+  heap.pendingHeld = Cell();
+  return c;
 }
 inline Cell ap(Cell f, Cell s) { return makePair(f, s); }
 inline Cell pair(Cell f, Cell s) { return makePair(f, s); }

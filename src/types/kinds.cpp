@@ -16,18 +16,37 @@ namespace {
 bool holdsCount(Cell kinds) { return !isPair(kinds) && kinds != Cell(STAR); }
 int countOf(Cell kinds) { return kinds.raw - SELECTOR_BASE; }
 
-Cell copyKind(Cell k, int o) {
-  switch (cellKind(k)) {
-    case INTEGER: return kindOfVar(intOf(k));
-    case OFFSET: return kindOfVar(o + offsetOf(k));
-    case APPLICATION: {
-      Roots roots;
-      Cell& l = roots.hold(copyKind(fst(k), o));
-      Cell r = copyKind(snd(k), o);
-      return pair(l, r);
+// The copy is made from the top down, each pair linked into its slot before
+// its parts are copied, so a long kind holds no roots of its own.
+void copyKindInto(Cell k, int o, Cell* slot) {
+  for (;;) {
+    switch (cellKind(k)) {
+      case INTEGER:
+        *slot = kindOfVar(intOf(k));
+        return;
+      case OFFSET:
+        *slot = kindOfVar(o + offsetOf(k));
+        return;
+      case APPLICATION: {
+        Cell c = pair(Cell(), Cell());
+        *slot = c;
+        copyKindInto(fst(k), o, &fstRef(c));
+        k = snd(k);
+        slot = &sndRef(c);
+        break;
+      }
+      default:
+        *slot = k;
+        return;
     }
-    default: return k;
   }
+}
+
+Cell copyKind(Cell k, int o) {
+  Roots roots;
+  Cell& result = roots.hold(NIL);
+  copyKindInto(k, o, &result);
+  return result;
 }
 
 void unifyWithStar(int line, Cell t, const char* context) {
