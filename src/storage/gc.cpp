@@ -84,7 +84,8 @@ void markHeld(Cell c) {
 void markStack() {
   for (int i = 0; i <= stack.sp; i++) markHeld(stack.entries[i]);
   markHeld(heap.pendingFst);
-  if (!isBoxTag(heap.pendingFst)) markHeld(heap.pendingSnd);  // a box's snd is no Cell
+  // A box's snd is no Cell, except an indirection's.
+  if (!isBoxTag(heap.pendingFst) || heap.pendingFst == INDIRECTION) markHeld(heap.pendingSnd);
   markHeld(heap.pendingHeld);
 }
 
