@@ -9,14 +9,21 @@ bool isHead(Cell h) {
   return k != OFFSET && k != INTEGER;
 }
 
-bool occursIn(int v, Cell t, int o) {
+bool occursIn(int v, Cell t, int o, VisitedVars& visited) {
   for (;;) {
+    int first = typeVarOf(t, o);
+    if (first != NO_VAR && !visited.firstVisit(first)) return false;
     int n = derefType(t, o);
     if (n != NO_VAR) return n == v;
     if (cellKind(t) != APPLICATION) return false;
-    if (occursIn(v, snd(t), o)) return true;
+    if (occursIn(v, snd(t), o, visited)) return true;
     t = fst(t);
   }
+}
+
+bool occursIn(int v, Cell t, int o) {
+  VisitedVars visited;
+  return occursIn(v, t, o, visited);
 }
 
 bool bindVarToVar(int x, int y) {
@@ -67,6 +74,7 @@ bool unifySpines(Cell t1, int o1, Cell t2, int o2) {
 }  // namespace
 
 bool unify(Cell t1, int o1, Cell t2, int o2) {
+  pollInterrupt();
   for (;;) {
     int x = derefType(t1, o1);
     int y = derefType(t2, o2);

@@ -188,6 +188,29 @@ TEST_F(TypesTest, InternalErrorsNameTheirRoutine) {
   }
 }
 
+// Sixty entries, each bound to the function type from the next one to itself:
+// the first stands for a type of 2^60 arrows.
+TEST_F(TypesTest, ChainsOfSharedBindingsAreWalkedOnceEach) {
+  int first = allocTypeVars(61);
+  Cell endo = r.type("a -> a");
+  for (int i = 0; i < 60; i++) bindTypeVar(first + i, endo, first + i + 1);
+  Cell chain = mkInt(first);
+  EXPECT_FALSE(unify(mkInt(first + 60), 0, chain, 0));
+  EXPECT_STREQ(checker.work.unifyFailure, INFINITE_TYPE);
+  EXPECT_TRUE(unify(r.type("z"), 0, chain, 0));
+  unmarkAll();
+  markType(r.type("z"), 0);
+  EXPECT_EQ(typeVar(first + 60).offset, FIXED_VAR);
+}
+
+TEST_F(TypesTest, APendingInterruptStopsUnification) {
+  interruptRequested = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(unify(r.type("a -> b"), 0, r.type("Int -> Bool"), 0), CommandAbort);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "{Interrupted!}\n");
+  EXPECT_EQ(interruptRequested, 0);
+}
+
 TEST_F(TypesTest, GetKindOfTypes) {
   struct Case {
     const char* type;
