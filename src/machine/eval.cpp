@@ -282,7 +282,8 @@ void evalFail(int base) {
   Cell r = stackAt(base);
   while (cellKind(r) == INDIRECTION) r = snd(r);
   machine.failedRedex = r;
-  if (toggles.failOnError) reportProgramError(r);
+  bool fallsThrough = r == internals.fail && machine.failCatcher > 0 && machine.matchCatcher == machine.failCatcher;
+  if (toggles.failOnError && !fallsThrough) reportProgramError(r);
   if (machine.failCatcher > 0) throw EvalFailure{};
   internalError("uncaught eval error");
 }
@@ -298,6 +299,14 @@ Cell evalCatching(Cell n) {
   }
   machine.failCatcher = saved;
   return NIL;
+}
+
+Cell evalMatching(Cell n) {
+  const int saved = machine.matchCatcher;
+  machine.matchCatcher = machine.failCatcher + 1;
+  Cell failed = evalCatching(n);
+  machine.matchCatcher = saved;
+  return failed;
 }
 
 Cell runExpression() {
