@@ -58,9 +58,11 @@ Cell writeFile(Cell request, Cell f, Cell s, const char* mode) {
   prims.work.outputFile = std::fopen(path, mode);
   if (!prims.work.outputFile) return failure(builtins.nameWriteError, f);
   Cell error = writeString(prims.work.outputFile, s, false);
-  std::fclose(prims.work.outputFile);
+  bool failed = std::ferror(prims.work.outputFile) != 0;
+  failed = std::fclose(prims.work.outputFile) != 0 || failed;
   prims.work.outputFile = nullptr;
   if (error != NIL) return failure(builtins.nameWriteError, error);
+  if (failed) return failure(builtins.nameWriteError, f);
   return builtins.nameSuccess;
 }
 
@@ -100,6 +102,7 @@ Cell carryOut(Cell request) {
       return failure(builtins.nameSearchError, a1);
     Cell error = writeString(out, a2, false);
     if (error != NIL) return failure(builtins.nameWriteError, error);
+    if (std::ferror(out)) return failure(builtins.nameWriteError, a1);
     return builtins.nameSuccess;
   }
   if (h == builtins.nameEcho && n == 1) {
@@ -151,7 +154,8 @@ void runDialogue(Cell program) {
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
     if (machine.whnfHead == builtins.nameNil && machine.whnfArgs == 0) break;
-    if (machine.whnfHead != builtins.nameCons || machine.whnfArgs != 2) internalError("Type error during Dialogue");
+    // A primitive declared with a Dialogue type can yield anything at all.
+    if (machine.whnfHead != builtins.nameCons || machine.whnfArgs != 2) dialogueError(requests);
     Cell request = top();
     requests = stackAt(stack.sp - 1);
     failed = evalCatching(request);

@@ -298,6 +298,9 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
     if (!isCharValue()) internalError("runtime type error");
     std::fputc(charOf(machine.whnfHead), out);
     if (console) std::fflush(out);
+    // Nothing more can be written (a full disk, a closed pipe): the caller
+    // looks at the stream's error state.
+    if (std::ferror(out)) return Cell();
     s = cs;
   }
 }

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     // The error routines of this program end it themselves; nothing reaches here.
     return 1;
   }
-  std::fclose(outputFile());
+  closeOutputFile();
   std::printf("[Leaving Wendle->C]\n");
   std::fflush(stdout);
   controlBroadcast(Control::EXIT);

@@ -52,3 +52,11 @@ std::FILE* setOutputName(const char* extension) {
 }
 
 std::FILE* outputFile() { return output; }
+
+// A full disk shows only here: the last of the output is written by fclose.
+void closeOutputFile() {
+  bool failed = std::ferror(output) != 0;
+  failed = std::fclose(output) != 0 || failed;
+  output = nullptr;
+  if (failed) errorAt(0, "Unable to write output file \"%s\"", settings.outputName);
+}

@@ -12,6 +12,7 @@ inline constexpr const char* WENDC_VERSION = "1.01 (2.28b)";
 // comment and returns it; the output name is derived when it is not set.
 std::FILE* setOutputName(const char* extension);
 std::FILE* outputFile();
+void closeOutputFile();  // an error if any of the output could not be written
 
 // The listing of one supercombinator (toggle D).
 void writeListingEntry(Cell name, int arity, Cell body);

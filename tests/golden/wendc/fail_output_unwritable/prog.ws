@@ -1,0 +1,2 @@
+main :: Dialogue
+main resps = []
