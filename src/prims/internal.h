@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <bitset>
 #include <cstdio>
 
 #include "driver/driver.h"
@@ -21,6 +22,10 @@ struct PrimsState {
     std::FILE* outputFile = nullptr;  // open for a WriteFile or AppendFile request
     bool stdinUsed = false;
     bool echoDone = false;
+    // While the text of a failing expression is forced: the pairs shown so far,
+    // so that a shared or cyclic part is shown once.
+    bool showingFailure = false;
+    std::bitset<32768> shown;
   } work;
   struct Console {  // the terminal as a program reading without echo left it
     bool echoOff = false;
