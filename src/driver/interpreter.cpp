@@ -1,5 +1,7 @@
 // The interpreter's start-up and command loop: the recovery point that every
 // error returns to, the reset between commands and the dispatch of commands.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "driver/options.h"
 #include "driver/report.h"
 #include "input/input.h"
+#include "prims/prims.h"
 #include "storage/storage.h"
 
 namespace {
@@ -119,6 +122,9 @@ void interpreter(int argc, char** argv) {
       }
     } catch (const CommandAbort&) {
       recovering = true;
+      // A program that stopped early leaves its data unread: from a file or a
+      // pipe none of it may run as commands, so the session ends here.
+      if (programTookInput() && !isatty(STDIN_FILENO)) return;
     }
   }
 }

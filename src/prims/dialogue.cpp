@@ -89,6 +89,7 @@ Cell carryOut(Cell request) {
     if (std::strcmp(nameArgument(request, a1), "stdin") != 0) return failure(builtins.nameSearchError, a1);
     if (prims.work.stdinUsed) return failure(builtins.nameReadError, a1);
     prims.work.stdinUsed = true;
+    prims.work.inputTaken = true;
     return ap(builtins.nameStr, ap(internals.input, UNIT));
   }
   if (h == builtins.nameAppendChan && n == 2) {
@@ -131,6 +132,8 @@ Cell carryOut(Cell request) {
 }
 
 }  // namespace
+
+bool programTookInput() { return prims.work.inputTaken; }
 
 void restoreEcho() {
   if (prims.console.termChanged) tcsetattr(STDIN_FILENO, TCSANOW, &prims.console.saved);
@@ -195,6 +198,7 @@ const char* evalText(Cell s) {
 }
 
 void primInput(int base) {
+  prims.work.inputTaken = true;
   int c = std::getchar();
   if (prims.console.echoOff && c == '\r') c = '\n';
   if (c == EOF || c < 0 || c > 255) {

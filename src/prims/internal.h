@@ -21,6 +21,7 @@ struct PrimsState {
   struct Work {  // cleared by RESET
     std::FILE* outputFile = nullptr;  // open for a WriteFile or AppendFile request
     bool stdinUsed = false;
+    bool inputTaken = false;  // the running program has been given standard input
     bool echoDone = false;
     // While the text of a failing expression is forced: the pairs shown so far,
     // so that a shared or cyclic part is shown once.

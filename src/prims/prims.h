@@ -24,3 +24,5 @@ const char* evalText(Cell s);
 // Console input of running programs back to echoing (end of a dialogue, RESET,
 // EXIT and BREAK).
 void restoreEcho();
+// Whether the command under way gave standard input to the program it runs.
+bool programTookInput();
