@@ -127,4 +127,35 @@ INSTANTIATE_TEST_SUITE_P(Preludes, Headroom,
                            return std::string(param.index == 0 ? "Standard" : "Simple");
                          });
 
+// The smallest heaps the README promises for each bundled prelude.
+struct MinimumHeap {
+  const char* prelude;
+  int cells;
+};
+
+class SmallestHeap : public testing::TestWithParam<MinimumHeap> {
+ protected:
+  void TearDown() override {
+    scripts.scriptsLoaded = 0;
+    settings.heapSize = DEFAULT_HEAP;
+  }
+};
+
+TEST_P(SmallestHeap, ThePreludeLoadsInTheHeapTheReadmeNames) {
+  settings.heapSize = GetParam().cells;
+  scripts.scriptsLoaded = 0;
+  scripts.namesCount = 1;
+  setText(scripts.names[0], repoPath(GetParam().prelude).c_str());
+  controlBroadcast(Control::INSTALL);
+  EXPECT_NO_THROW(readScripts(0));
+  EXPECT_EQ(scripts.scriptsLoaded, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preludes, SmallestHeap,
+                         testing::Values(MinimumHeap{"prelude/standard.prelude", 8500},
+                                         MinimumHeap{"prelude/simple.prelude", 7500}),
+                         [](const testing::TestParamInfo<MinimumHeap>& param) {
+                           return std::string(param.index == 0 ? "Standard" : "Simple");
+                         });
+
 }  // namespace
