@@ -24,11 +24,12 @@ inline void stopAt(Cell n, int base) {
   machine.whnfHead = n;
   int k = stack.sp - base;
   machine.whnfArgs = k;
-  Cell* s = stack.entries + base;
+  // base is -1 for a spine pushed on the empty stack: index from entries itself.
   for (int i = k; i >= 1; i--) {
-    setFst(s[i], n);
-    n = s[i];
-    s[i] = snd(n);
+    Cell& slot = stack.entries[base + i];
+    setFst(slot, n);
+    n = slot;
+    slot = snd(n);
   }
 }
 
