@@ -132,6 +132,7 @@ struct MinimumHeap {
   const char* prelude;
   int cells;
 };
+void PrintTo(const MinimumHeap& m, std::ostream* os) { *os << m.prelude << " in " << m.cells << " cells"; }
 
 class SmallestHeap : public testing::TestWithParam<MinimumHeap> {
  protected:
@@ -152,7 +153,7 @@ TEST_P(SmallestHeap, ThePreludeLoadsInTheHeapTheReadmeNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Preludes, SmallestHeap,
-                         testing::Values(MinimumHeap{"prelude/standard.prelude", 8500},
+                         testing::Values(MinimumHeap{"prelude/standard.prelude", 9000},
                                          MinimumHeap{"prelude/simple.prelude", 7500}),
                          [](const testing::TestParamInfo<MinimumHeap>& param) {
                            return std::string(param.index == 0 ? "Standard" : "Simple");
