@@ -13,10 +13,11 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/control.h"
+#include "base/control.h"
+#include "base/host.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
 #include "input/input.h"
 #include "storage/storage.h"
 
@@ -128,6 +129,7 @@ void startSession() {
   started = true;
   char dir[] = "/tmp/wendle-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) finding("no scratch directory", "");
+  installHost(interpreterHost);
   setenv("WENDLE", WENDLE_FUZZ_PRELUDE, 1);
   setenv("EDITOR", "true", 1);
   struct sigaction action {};

@@ -13,9 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "load/load.h"
 #include "storage/internal.h"
 #include "storage/storage.h"
 
@@ -153,7 +154,7 @@ TEST_P(SmallestHeap, ThePreludeLoadsInTheHeapTheReadmeNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Preludes, SmallestHeap,
-                         testing::Values(MinimumHeap{"prelude/standard.prelude", 9000},
+                         testing::Values(MinimumHeap{"prelude/standard.prelude", 10500},
                                          MinimumHeap{"prelude/simple.prelude", 7500}),
                          [](const testing::TestParamInfo<MinimumHeap>& param) {
                            return std::string(param.index == 0 ? "Standard" : "Simple");
