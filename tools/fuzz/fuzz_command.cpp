@@ -29,7 +29,7 @@ constexpr int MAX_LINES = 4;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::startSession();
-  fuzz::startInput(size);
+  fuzz::startInput(data, size);
   std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find('\0') != std::string::npos) return -1;
   std::string lines;

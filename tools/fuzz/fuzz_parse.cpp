@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::startSession();
-  fuzz::startInput(size);
+  fuzz::startInput(data, size);
   std::string file = fuzz::writeScratchFile("parse.ws", data, size);
   fuzz::parseOnly(file, size);
   return 0;

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::startSession();
-  fuzz::startInput(size);
+  fuzz::startInput(data, size);
   std::string file = fuzz::writeScratchFile("script.ws", data, size);
   fuzz::runCommands(":load " + file + "\n:load");
   fuzz::checkSessionStillWorks();

@@ -24,15 +24,25 @@
 // The targets link with --wrap=fopen and --wrap=system: a program may open any
 // file for reading, but write only to plain names in the scratch directory, and
 // no shell command runs.
-// libFuzzer's own files (corpus, findings) are written while no input runs.
+// libFuzzer's own files are written while no input runs (the corpus) or while
+// one does (a finding, into the folder WENDLE_FUZZ_FINDINGS names).
 namespace {
 bool guardingWrites = false;
+std::string findingsFolder;
+
+bool mayWrite(const char* path) {
+  if (!guardingWrites) return true;
+  if (!findingsFolder.empty() && std::strncmp(path, findingsFolder.c_str(), findingsFolder.size()) == 0 &&
+      std::strstr(path, "/..") == nullptr)
+    return true;
+  return std::strchr(path, '/') == nullptr && std::strcmp(path, "..") != 0;
+}
 }  // namespace
 
 extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
 extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
   bool writes = std::strpbrk(mode, "wa+") != nullptr;
-  if (guardingWrites && writes && (std::strchr(path, '/') != nullptr || std::strcmp(path, "..") == 0)) {
+  if (writes && !mayWrite(path)) {
     errno = EACCES;
     return nullptr;
   }
@@ -45,6 +55,7 @@ namespace fuzz {
 namespace {
 
 constexpr std::size_t OUTPUT_LIMIT = 1 << 20;
+constexpr long ALARM_MICROSECONDS = 300000;
 std::vector<char> outputBuffer(OUTPUT_LIMIT + 1);
 bool started = false;
 Toggles savedToggles;
@@ -66,6 +77,7 @@ __attribute__((noinline)) void wipeDeadStack() {
 constexpr std::size_t DEEP_INPUT = 1024;
 std::size_t currentInputSize = 0;
 std::size_t previousInputSize = 0;
+std::string currentInput;  // shown with a failure that a retry mended
 
 // recordStackTop also raises the stack limit that the wipe needs.
 void enterRun(int* top) {
@@ -73,10 +85,10 @@ void enterRun(int* top) {
   if (currentInputSize > DEEP_INPUT || previousInputSize > DEEP_INPUT) wipeDeadStack();
 }
 
-// One second of processor time, then the keyboard interrupt.
+// A little processor time, then the keyboard interrupt.
 void armAlarm(bool on) {
   itimerval t{};
-  t.it_value.tv_sec = on ? 1 : 0;
+  t.it_value.tv_usec = on ? ALARM_MICROSECONDS : 0;
   setitimer(ITIMER_VIRTUAL, &t, nullptr);
 }
 
@@ -119,9 +131,10 @@ void finding(const char* what, const std::string& output) {
   std::abort();
 }
 
-void startInput(std::size_t size) {
+void startInput(const unsigned char* data, std::size_t size) {
   previousInputSize = currentInputSize;
   currentInputSize = size;
+  currentInput.assign(reinterpret_cast<const char*>(data), size < 300 ? size : 300);
 }
 
 void startSession() {
@@ -130,6 +143,7 @@ void startSession() {
   char dir[] = "/tmp/wendle-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) finding("no scratch directory", "");
   installHost(interpreterHost);
+  if (const char* folder = std::getenv("WENDLE_FUZZ_FINDINGS")) findingsFolder = std::string(folder) + "/";
   setenv("WENDLE", WENDLE_FUZZ_PRELUDE, 1);
   setenv("EDITOR", "true", 1);
   struct sigaction action {};
@@ -196,7 +210,8 @@ void checkSessionStillWorks() {
   previousInputSize = currentInputSize = DEEP_INPUT + 1;
   std::string again = runCommands("1+2");
   if (again.find("? 3\n") == std::string::npos) finding("1+2 no longer prints 3", output + again);
-  std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack\n");
+  std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack, after:\n%s\n----\n",
+               currentInput.c_str());
 }
 
 }  // namespace fuzz

@@ -12,11 +12,11 @@ namespace fuzz {
 // working directory: the only place where a fuzzed program may write files.
 void startSession();
 
-// Each target starts each input with its size.
-void startInput(std::size_t size);
+// Each target starts each input with it.
+void startInput(const unsigned char* data, std::size_t size);
 
 // Runs the command loop on the given lines until they end; returns what the
-// session printed. A command still running after a second of processor time is
+// session printed. A command still running after 0.3 s of processor time is
 // interrupted as Ctrl-C would; an INTERNAL ERROR or FATAL ERROR is a finding.
 std::string runCommands(const std::string& lines);
 
