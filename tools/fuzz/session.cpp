@@ -71,6 +71,14 @@ __attribute__((noinline)) void wipeDeadStack() {
   explicit_bzero(dead, sizeof dead);
 }
 
+// Between two inputs libFuzzer's own frames fill the stack below the target's
+// entry with words that look like Cells; the frames of the next run, above the
+// command loop's own wipe, would keep them in their padding.
+__attribute__((noinline)) void wipeNearStack() {
+  char dead[256 << 10];
+  explicit_bzero(dead, sizeof dead);
+}
+
 // The collector scans the native stack up to a local of the caller's frame.
 // Only an input of some size can recurse that deep; the wipe costs a few
 // milliseconds. The runs of an input and those of the next one wipe after it.
@@ -82,7 +90,10 @@ std::string currentInput;  // shown with a failure that a retry mended
 // recordStackTop also raises the stack limit that the wipe needs.
 void enterRun(int* top) {
   recordStackTop(top);
-  if (currentInputSize > DEEP_INPUT || previousInputSize > DEEP_INPUT) wipeDeadStack();
+  if (currentInputSize > DEEP_INPUT || previousInputSize > DEEP_INPUT)
+    wipeDeadStack();
+  else
+    wipeNearStack();
 }
 
 // A little processor time, then the keyboard interrupt.
