@@ -62,6 +62,20 @@ Toggles savedToggles;
 
 void raiseInterrupt(int) { interruptRequested = 1; }
 
+// Every INTERNAL ERROR goes through the host's routine: noted there, then
+// reported as usual, so that text a program prints cannot pass for one.
+const char* internalErrorSeen = nullptr;
+void noteInternalError(const char* routine) {
+  internalErrorSeen = routine;
+  interpreterHost.internalError(routine);
+}
+
+void checkNoInternalError(const std::string& output) {
+  if (internalErrorSeen == nullptr) return;
+  internalErrorSeen = nullptr;
+  finding("INTERNAL ERROR", output);
+}
+
 // The command loop wipes 2 MB of dead native stack before each command, enough
 // for the deepest recursion of an ordinary build; the fuzzer's instrumented
 // frames are several times larger, so a run wipes more first, or Cells left by
@@ -129,7 +143,7 @@ std::string runWithInput(const std::string& lines) {
   stdin = savedIn;
   stdout = savedOut;
   std::string output(outputBuffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-  if (output.find("INTERNAL ERROR") != std::string::npos) finding("INTERNAL ERROR", output);
+  checkNoInternalError(output);
   return output;
 }
 
@@ -153,7 +167,9 @@ void startSession() {
   started = true;
   char dir[] = "/tmp/wendle-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) finding("no scratch directory", "");
-  installHost(interpreterHost);
+  Host fuzzHost = interpreterHost;
+  fuzzHost.internalError = noteInternalError;
+  installHost(fuzzHost);
   if (const char* folder = std::getenv("WENDLE_FUZZ_FINDINGS")) findingsFolder = std::string(folder) + "/";
   setenv("WENDLE", WENDLE_FUZZ_PRELUDE, 1);
   setenv("EDITOR", "true", 1);
@@ -209,19 +225,33 @@ void parseOnly(const std::string& file, std::size_t size) {
   std::fclose(out);
   stdout = saved;
   std::string output(outputBuffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-  if (output.find("INTERNAL ERROR") != std::string::npos) finding("INTERNAL ERROR", output);
+  checkNoInternalError(output);
 }
 
-// A failure of 1+2 is retried once on a wiped stack: the collector's conservative
-// scan of the native stack can keep garbage of the last input alive for one
-// command (a known limit); a session that fails again is broken.
+// A failure of 1+2 is retried once on a wiped stack. The collector's
+// conservative scan of the native stack can keep garbage of earlier inputs alive
+// for a while (a known limit until roots are precise), so a retry that fails
+// only for want of heap is noted; a session that stays short of heap for
+// several inputs in a row, or any other failure, is a finding.
 void checkSessionStillWorks() {
+  constexpr int SHORT_OF_HEAP_IN_A_ROW = 4;
+  static int shortOfHeap = 0;
   std::string output = runCommands("1+2");
-  if (output.find("? 3\n") != std::string::npos) return;
+  if (output.find("? 3\n") != std::string::npos) {
+    shortOfHeap = 0;
+    return;
+  }
   previousInputSize = currentInputSize = DEEP_INPUT + 1;
   std::string again = runCommands("1+2");
-  if (again.find("? 3\n") == std::string::npos) finding("1+2 no longer prints 3", output + again);
-  std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack, after:\n%s\n----\n",
+  if (again.find("? 3\n") != std::string::npos) {
+    shortOfHeap = 0;
+    std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack, after:\n%s\n----\n",
+                 currentInput.c_str());
+    return;
+  }
+  bool heapOnly = again.find("Garbage collection fails to reclaim sufficient space") != std::string::npos;
+  if (!heapOnly || ++shortOfHeap >= SHORT_OF_HEAP_IN_A_ROW) finding("1+2 no longer prints 3", output + again);
+  std::fprintf(stderr, "wendle fuzz: 1+2 short of heap (%d in a row), after:\n%s\n----\n", shortOfHeap,
                currentInput.c_str());
 }
 
