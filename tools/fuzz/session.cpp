@@ -245,8 +245,8 @@ void checkSessionStillWorks() {
   std::string again = runCommands("1+2");
   if (again.find("? 3\n") != std::string::npos) {
     shortOfHeap = 0;
-    std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack, after:\n%s\n----\n",
-                 currentInput.c_str());
+    std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack, after:\n%s\n--\n%s\n----\n",
+                 currentInput.c_str(), output.substr(0, 300).c_str());
     return;
   }
   bool heapOnly = again.find("Garbage collection fails to reclaim sufficient space") != std::string::npos;
