@@ -23,7 +23,7 @@ int  dictImps[] = {0};
 
 comb1(sc_main)  /* main */
   needStack(3);
-  heap(15);
+  heap(16);
   pushStr("\n");
   pushStr("stderr");
   topfun(mkCfun(4));
