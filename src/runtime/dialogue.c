@@ -349,7 +349,7 @@ void wrRunDialogue(int mainIndex) {
 
 void wrInstallDialogue(void) {
   wrFuns[59].code = pFopen;
-  wrFuns[WR_FUN_INPUT] = (WrFunction){pInput, 1, "primInput"};
+  wrFuns[WR_FUN_INPUT] = (WrFunction){pInput, 1, 0, "primInput"};
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
   signal(SIGHUP, onSignal);

@@ -9,10 +9,10 @@
 #include "internal.h"
 
 WrPair *wrH;
-Cell wrHp;
-Cell wrHpEnd;
+long wrHp;
+long wrHpEnd;
 #ifdef WENDLE_GC_STRESS
-Cell wrHpLimit;
+long wrHpLimit;
 #endif
 Cell wrRoots[WR_ROOTS];
 WrStatistics wrStats;
@@ -20,7 +20,8 @@ WrStatistics wrStats;
 static struct {
   WrPair *cells; /* both halves */
   int size;      /* cells in each half */
-  Cell start;    /* the first pair of the half in use */
+  long start;    /* the first pair of the half in use */
+  long counted;  /* pairs below this one are counted in wrStats.cells */
 } heap;
 
 void wrHeapInit(int cells) {
@@ -34,17 +35,19 @@ void wrHeapInit(int cells) {
   }
   heap.start = -cells;
   wrHp = heap.start;
+  heap.counted = wrHp;
   wrHpEnd = 0;
 #ifdef WENDLE_GC_STRESS
   wrHpLimit = wrHp;
 #endif
 }
 
-unsigned long wrCellsAllocated(void) { return wrStats.cells + (unsigned long)(wrHp - heap.start); }
+unsigned long wrCellsAllocated(void) { return wrStats.cells + (unsigned long)(wrHp - heap.counted); }
 
 /* The cells of the start-up are not the program's. */
 void wrResetStatistics(void) {
-  wrStats.cells = 0UL - (unsigned long)(wrHp - heap.start);
+  wrStats.cells = 0;
+  heap.counted = wrHp;
   wrStats.gcs = 0;
   wrStats.reductions = 0;
 }
@@ -58,7 +61,7 @@ Cell wrPair(Cell f, Cell s) {
 
 /* The new place of a cell. An indirection is not copied: whoever holds it gets
  * the value it stands for, and the chain is forwarded there too. */
-static Cell *copyNext;
+static long *copyNext;
 
 static Cell evacuate(Cell c) {
   if (c >= 0) return c;
@@ -76,7 +79,7 @@ static Cell evacuate(Cell c) {
     result = WR_S(c);
   } else {
     if (WR_F(c) == WR_POISON) wrInternal("poisoned cell reached by the collector");
-    result = (*copyNext)++;
+    result = (Cell)(*copyNext)++;
     wrH[result] = wrH[c];
     WR_F(c) = WR_FORWARD;
     WR_S(c) = result;
@@ -97,19 +100,19 @@ static void evacuateAll(Cell *cells, long n) {
 void wrCollect(int need) {
   int needed = wrHpEnd - wrHp < need;
 #ifdef WENDLE_GC_STRESS
-  Cell oldHp = wrHp;
+  long oldHp = wrHp;
 #endif
-  wrStats.cells += (unsigned long)(wrHp - heap.start);
-  Cell fromStart = heap.start;
-  Cell toStart = fromStart == -heap.size ? -2 * heap.size : -heap.size;
-  Cell next = toStart;
+  wrStats.cells += (unsigned long)(wrHp - heap.counted);
+  long fromStart = heap.start;
+  long toStart = fromStart == -heap.size ? -2L * heap.size : -heap.size;
+  long next = toStart;
   copyNext = &next;
 
   evacuateAll(wrStack, wrSp - wrStack + 1);
   evacuateAll(sc, num_scs);
   evacuateAll(dict, num_dicts);
   evacuateAll(wrRoots, WR_ROOTS);
-  for (Cell c = toStart; c < next; c++) {
+  for (Cell c = (Cell)toStart; c < next; c++) {
     Cell f = WR_F(c);
     if ((uint32_t)f >= WR_TAGS) {
       WR_F(c) = evacuate(f);
@@ -121,13 +124,14 @@ void wrCollect(int need) {
   wrSweepFiles();
 
 #ifdef WENDLE_GC_STRESS
-  for (Cell c = fromStart; c < oldHp; c++) {
+  for (Cell c = (Cell)fromStart; c < oldHp; c++) {
     WR_F(c) = WR_POISON;
     WR_S(c) = 0;
   }
 #endif
   heap.start = toStart;
   wrHp = next;
+  heap.counted = next;
   wrHpEnd = toStart + heap.size;
 #ifdef WENDLE_GC_STRESS
   wrHpLimit = wrHp + need;
@@ -135,7 +139,7 @@ void wrCollect(int need) {
 #endif
   if (needed) {
     wrStats.gcs++;
-    int free = wrHpEnd - wrHp;
+    long free = wrHpEnd - wrHp;
     if (free < need || free < 1000) wrError("Garbage collection fails to reclaim sufficient space");
   }
 }

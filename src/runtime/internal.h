@@ -23,9 +23,13 @@
 #define WR_FUN_SC 64
 #define WR_SC(i) ((Cell)(WR_FUN + WR_FUN_SC + (i)))
 
+/* Primitives the evaluator does itself (op), strict in two Ints or Chars. */
+enum { WR_OP_NONE, WR_OP_PLUS, WR_OP_MINUS, WR_OP_MUL, WR_OP_EQ, WR_OP_LE, WR_OP_DIV, WR_OP_QUOT, WR_OP_MOD, WR_OP_REM };
+
 typedef struct {
   Super *code;
   int arity;
+  int op;
   const char *name;
 } WrFunction;
 

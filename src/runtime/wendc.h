@@ -132,13 +132,15 @@ typedef struct {
 } WrPair;
 
 extern WrPair *wrH;   /* the heap: pair c is wrH[c] */
-extern Cell wrHp;     /* the next free pair */
-extern Cell wrHpEnd;  /* the end of the free pairs */
+/* The allocation pointer is not a Cell, so that stores of Cells cannot change
+ * it as far as the compiler knows, and it stays in a register. */
+extern long wrHp;     /* the next free pair */
+extern long wrHpEnd;  /* the end of the free pairs */
 extern Cell *wrSp;    /* the top of the stack */
 extern Cell *wrStackLimit; /* the highest entry a push may fill */
 extern Cell wrHead;   /* the head of the value the last eval reached */
 #ifdef WENDLE_GC_STRESS
-extern Cell wrHpLimit; /* the end of the cells the last heap() reserved */
+extern long wrHpLimit; /* the end of the cells the last heap() reserved */
 #endif
 
 Cell wrEvalSlow(Cell n);
@@ -157,10 +159,10 @@ int wrDictSlow(Cell d);
 #define WR_ISFUN(c) ((uint32_t)((c) - WR_FUN) < 0x100000u)
 
 #ifdef WENDLE_GC_STRESS
-#define WR_NEW() (wrHp < wrHpLimit ? wrHp++ : (wrInternal("allocation beyond heap reservation"), 0))
+#define WR_NEW() ((Cell)(wrHp < wrHpLimit ? wrHp++ : (wrInternal("allocation beyond heap reservation"), 0)))
 #define heap(n) wrCollect(n)
 #else
-#define WR_NEW() (wrHp++)
+#define WR_NEW() ((Cell)wrHp++)
 #define heap(n) ((void)(wrHpEnd - wrHp < (n) ? wrCollect(n) : (void)0))
 #endif
 
