@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "driver/driver.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "machine/machine.h"
 #include "static/static.h"
 #include "storage/storage.h"
@@ -422,6 +424,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 // Usage: wendle_bench PRELUDE PROGRAMS-FOLDER [benchmark options]. The generated
 // scripts are kept in the temporary folder when WENDLE_BENCH_KEEP is set.
 int main(int argc, char** argv) {
+  installHost(interpreterHost);
   int stackTop = 0;  // the collector scans the native stack up to here
   recordStackTop(&stackTop);
   benchmark::Initialize(&argc, argv);

@@ -1,9 +1,9 @@
 // The commands of the loop itself: :set and :?.
 #include <cstdio>
 
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
 #include "input/input.h"
 
 // Words before a failing one keep their effect.

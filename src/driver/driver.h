@@ -1,15 +1,26 @@
 // The interpreter's own driver interface: the command loop, the command
-// handlers and the end of an evaluation's output.
+// handlers, the end of an evaluation's output and the routines the interpreter
+// supplies to the front end.
 #pragma once
 
+#include "base/host.h"
+#include "base/options.h"
 #include "input/input.h"
 
-// Set while the value of an expression is printed; the next report or
-// finishEvalOutput closes the output with the statistics line.
-extern bool evalInProgress;
-void finishEvalOutput();
-// After a program error has been printed: ends the output and the command.
-[[noreturn]] void abandonEvaluation();
+// The interpreter's side of the front end's contract, installed by main (and by
+// the unit tests, which run on the interpreter).
+extern const Host interpreterHost;
+
+// Its routines in that contract (base/host.h explains them).
+void driverControl(Control code);
+namespace wendle {
+void errorHeader(int line);
+[[noreturn]] void errorAbort();
+[[noreturn]] void internalError(const char* routine);
+[[noreturn]] void fatalError(const char* message);
+void handleInterrupt();
+extern const ToggleEntry toggleTable[];
+}  // namespace wendle
 
 void initialise(int argc, char** argv);
 void interpreter(int argc, char** argv);  // returns for :quit and end of input

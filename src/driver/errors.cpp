@@ -1,39 +1,18 @@
-// The interpreter's error reports: ERROR, INTERNAL ERROR and FATAL ERROR, and
-// the end of an evaluation's output that every report prints first.
+// The interpreter's error reports: ERROR, INTERNAL ERROR and FATAL ERROR, each
+// after the end of the output of an evaluation that was under way.
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "load/load.h"
 #include "machine/machine.h"
+#include "prims/prims.h"
 #include "storage/storage.h"
 
-bool evalInProgress = false;
-
-namespace {
-const char* plural(unsigned long count) { return count == 1 ? "" : "s"; }
-}  // namespace
-
-void finishEvalOutput() {
-  if (evalInProgress) {
-    evalInProgress = false;
-    std::printf("\n");
-    if (toggles.showStats) {
-      unsigned long reductions = machine.numReductions;
-      unsigned long cells = heap.cellsAllocated;
-      unsigned gcs = heap.gcCount;
-      std::printf("(%lu reduction%s, ", reductions, plural(reductions));
-      std::printf("%lu cell%s", cells, plural(cells));
-      if (gcs > 0) std::printf(", %u garbage collection%s", gcs, plural(gcs));
-      std::printf(")\n");
-    }
-  }
-  std::fflush(stdout);
-}
-
-void errorHeader(int line) {
+void wendle::errorHeader(int line) {
   progressBreak();
   finishEvalOutput();
   std::printf("ERROR");
@@ -47,13 +26,13 @@ void errorHeader(int line) {
   std::fflush(stdout);
 }
 
-void errorAbort() {
+void wendle::errorAbort() {
   std::printf("\n");
   std::fflush(stdout);
   throw CommandAbort{};
 }
 
-void internalError(const char* routine) {
+void wendle::internalError(const char* routine) {
   progressBreak();
   finishEvalOutput();
   std::printf("INTERNAL ERROR: %s\n", routine);
@@ -61,17 +40,10 @@ void internalError(const char* routine) {
   throw CommandAbort{};
 }
 
-void fatalError(const char* message) {
+void wendle::fatalError(const char* message) {
   std::fflush(stdout);
   std::printf("\nFATAL ERROR: %s\n", message);
   controlBroadcast(Control::EXIT);
   std::fflush(stdout);
   std::exit(1);
-}
-
-void abandonEvaluation() {
-  progressBreak();
-  finishEvalOutput();
-  std::fflush(stdout);
-  throw CommandAbort{};
 }

@@ -3,14 +3,15 @@
 // a string, run as a dialogue, or shown by the printing primitives.
 #include <cstdio>
 
+#include "base/options.h"
+#include "base/report.h"
+#include "code/primitives.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "machine/machine.h"
 #include "output/output.h"
 #include "prims/prims.h"
-#include "prims/table.h"
 #include "static/static.h"
 #include "storage/storage.h"
 #include "translate/translate.h"
@@ -31,7 +32,7 @@ Cell typedExpression() {
 // value itself, or the printer applied to it.
 __attribute__((noinline)) void computeOutput(bool shown) {
   Cell value = runExpression();
-  push(shown ? ap(ap(ap(internals.print, mkInt(0)), value), builtins.nameNil) : value);
+  push(shown ? ap(ap(ap(internals.print, mkInt(0)), value), constructors.nameNil) : value);
 }
 
 bool hasContext(Cell scheme) {

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "output/output.h"
 #include "storage/storage.h"
 

@@ -1,14 +1,13 @@
 // The interpreter's start-up and command loop: the recovery point that every
 // error returns to, the reset between commands and the dispatch of commands.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "driver/control.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "storage/storage.h"
 
 namespace {
@@ -71,28 +70,9 @@ void initialise(int argc, char** argv) {
   forgetProject();
   setCurrentFile(nullptr);
   scripts.scriptsLoaded = 0;
-  scripts.namesCount = 1;
-  const char* prelude = std::getenv("WENDLE");
-  setText(scripts.names[0], prelude != nullptr ? prelude : "standard.prelude");
   setText(settings.prompt, "?");
   setText(settings.repeatString, "$$");
-
-  // Options are processed at once, in order, so they can set the heap size
-  // before INSTALL allocates the heap.
-  const char* project = nullptr;
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "+") == 0 && i + 1 < argc) {
-      if (project != nullptr) errorAt(0, "Multiple project filenames on command line");
-      project = argv[++i];
-    } else {
-      addScriptName(argv[i]);
-    }
-  }
-  controlBroadcast(Control::INSTALL);
-  if (project != nullptr) {
-    if (scripts.namesCount > 1) std::fprintf(stderr, "\nUsing project file, ignoring additional filenames\n");
-    useProject(project);
-  }
+  readCommandLine(argc, argv);
   readScripts(0);
 }
 

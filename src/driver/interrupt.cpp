@@ -2,11 +2,12 @@
 // the statistics of an evaluation that was under way.
 #include <cstdio>
 
-#include "driver/control.h"
+#include "base/control.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "prims/prims.h"
 
-void handleInterrupt() {
+void wendle::handleInterrupt() {
   if (!breakModeImmediate()) return;  // a collection is running: acted on when it ends
   interruptRequested = 0;
   std::printf("{Interrupted!}\n");

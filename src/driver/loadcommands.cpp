@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
 #include "input/input.h"
+#include "load/load.h"
 #include "storage/storage.h"
 
 namespace {

@@ -2,12 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
+#include "base/control.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/report.h"
 #include "storage/storage.h"
 
 int main(int argc, char** argv) {
+  installHost(interpreterHost);
   int stackTop = 0;  // the collector scans the native stack up to here
   recordStackTop(&stackTop);
   std::printf("Wendle Version 2.28b\n\n");

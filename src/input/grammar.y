@@ -18,10 +18,8 @@
    a unit test instead of %expect. */
 
 %{
-#include "driver/report.h"
+#include "base/report.h"
 #include "input/internal.h"
-#include "static/static.h"
-#include "types/types.h"
 
 // A parse needing more than 150 states is a "Parser overflow".
 #define YYINITDEPTH 150
@@ -416,7 +414,7 @@ guardedAlt
   : '|' opExp RARROW exp { KEEP(pair($3, pair($2, $4))); }  /* P194 */
   ;
 listBody
-  : %empty { KEEP(builtins.nameNil); }  /* P195 */
+  : %empty { KEEP(constructors.nameNil); }  /* P195 */
   | exp { KEEP(ap(LIST_LITERAL, cons($1, NIL))); }  /* P196 */
   | tupleExps { KEEP(ap(LIST_LITERAL, rev($1))); }  /* P197 */
   | exp '|' quals { KEEP(ap(COMPREHENSION, pair($1, rev($3)))); }  /* P198 */
@@ -454,47 +452,6 @@ close1
   ;
 
 %%
-
-static_assert(static_cast<int>(START_EXPR) == tokens::START_EXPR &&
-                  static_cast<int>(START_SCRIPT) == tokens::START_SCRIPT &&
-                  static_cast<int>(DCOLON) == tokens::DCOLON &&
-                  static_cast<int>(KW_INFIXL) == tokens::KW_INFIXL &&
-                  static_cast<int>(KW_INFIXR) == tokens::KW_INFIXR &&
-                  static_cast<int>(KW_INFIX) == tokens::KW_INFIX &&
-                  static_cast<int>(RARROW) == tokens::RARROW &&
-                  static_cast<int>(DOTDOT) == tokens::DOTDOT &&
-                  static_cast<int>(KW_CASE) == tokens::KW_CASE &&
-                  static_cast<int>(KW_OF) == tokens::KW_OF &&
-                  static_cast<int>(KW_IF) == tokens::KW_IF &&
-                  static_cast<int>(KW_THEN) == tokens::KW_THEN &&
-                  static_cast<int>(KW_ELSE) == tokens::KW_ELSE &&
-                  static_cast<int>(KW_WHERE) == tokens::KW_WHERE &&
-                  static_cast<int>(KW_TYPE) == tokens::KW_TYPE &&
-                  static_cast<int>(KW_DATA) == tokens::KW_DATA &&
-                  static_cast<int>(LARROW) == tokens::LARROW &&
-                  static_cast<int>(KW_LET) == tokens::KW_LET &&
-                  static_cast<int>(KW_IN) == tokens::KW_IN &&
-                  static_cast<int>(VARSYM) == tokens::VARSYM &&
-                  static_cast<int>(VARID) == tokens::VARID &&
-                  static_cast<int>(NUMLIT) == tokens::NUMLIT &&
-                  static_cast<int>(CHARLIT) == tokens::CHARLIT &&
-                  static_cast<int>(STRINGLIT) == tokens::STRINGLIT &&
-                  static_cast<int>(REPEAT) == tokens::REPEAT &&
-                  static_cast<int>(CONSYM) == tokens::CONSYM &&
-                  static_cast<int>(CONID) == tokens::CONID &&
-                  static_cast<int>(KW_CLASS) == tokens::KW_CLASS &&
-                  static_cast<int>(DARROW) == tokens::DARROW &&
-                  static_cast<int>(KW_INSTANCE) == tokens::KW_INSTANCE &&
-                  static_cast<int>(KW_PRIMITIVE) == tokens::KW_PRIMITIVE &&
-                  static_cast<int>(KW_DEFAULT) == tokens::KW_DEFAULT &&
-                  static_cast<int>(KW_DERIVING) == tokens::KW_DERIVING &&
-                  static_cast<int>(KW_HIDING) == tokens::KW_HIDING &&
-                  static_cast<int>(KW_IMPORT) == tokens::KW_IMPORT &&
-                  static_cast<int>(KW_INTERFACE) == tokens::KW_INTERFACE &&
-                  static_cast<int>(KW_MODULE) == tokens::KW_MODULE &&
-                  static_cast<int>(KW_RENAMING) == tokens::KW_RENAMING &&
-                  static_cast<int>(KW_TO) == tokens::KW_TO,
-              "the grammar and the lexer number the tokens alike");
 
 int yylex() {
   int token = readToken();

@@ -24,6 +24,8 @@ struct CommandEntry {
   int code;
 };
 
+void inputControl(Control code);
+
 // Prompt line.
 void promptLine(const char* prompt);
 int readCommand(const CommandEntry* table, char commandChar, char shellChar);
@@ -34,9 +36,26 @@ const char* readLine();      // rest of the line, spaces and tabs skipped
 void openProjectFile(const char* path);
 void closeInput();
 
+// The file name extensions the system knows: those of scripts, which tell
+// whether a script is literate (any other follows toggle l), and of project files.
+enum class FileKind { SCRIPT, LITERATE_SCRIPT, PROJECT };
+struct KnownExtension {
+  const char* extension;
+  FileKind kind;
+};
+// The entry for the extension of the name (from its last '.'), or nullptr.
+const KnownExtension* knownExtension(const char* fileName);
+
 // Parsing.
 void parseScript(const char* name, long size);
 void parseExpression();  // the keyboard line; keeps the expression for the repeat token
+
+// What the parser hands on as soon as it has read a declaration of a type, a
+// class, an instance or a primitive; static analysis defines them.
+void tyconDefn(int line, Cell lhs, Cell rhs, Cell what);
+void classDefn(int line, Cell head, Cell body);
+void instDefn(int line, Cell head, Cell body);
+void primDefn(int line, Cell prims, Cell type);
 
 // The printed form of one character inside a literal delimited by quote.
 const char* unlexChar(int c, char quote);

@@ -7,51 +7,14 @@
 
 #include "input/input.h"
 
-// Token codes. Single-character tokens are their character; the others follow
-// 256, the parser's error token. The grammar declares the same numbers.
+// Token codes, numbered by the grammar's %token lines (Bison writes them into
+// grammar.hpp). Single-character tokens are their character; the others follow
+// 256, the parser's error token.
+#include "grammar.hpp"
+
 namespace tokens {
-enum : int {
-  END_OF_INPUT = 0,
-  START_EXPR = 257,
-  START_SCRIPT,
-  DCOLON,
-  KW_INFIXL,
-  KW_INFIXR,
-  KW_INFIX,
-  RARROW,
-  DOTDOT,
-  KW_CASE,
-  KW_OF,
-  KW_IF,
-  KW_THEN,
-  KW_ELSE,
-  KW_WHERE,
-  KW_TYPE,
-  KW_DATA,
-  LARROW,
-  KW_LET,
-  KW_IN,
-  VARSYM,
-  VARID,
-  NUMLIT,
-  CHARLIT,
-  STRINGLIT,
-  REPEAT,
-  CONSYM,
-  CONID,
-  KW_CLASS,
-  DARROW,
-  KW_INSTANCE,
-  KW_PRIMITIVE,
-  KW_DEFAULT,
-  KW_DERIVING,
-  KW_HIDING,
-  KW_IMPORT,
-  KW_INTERFACE,
-  KW_MODULE,
-  KW_RENAMING,
-  KW_TO,
-};
+using enum yytokentype;
+inline constexpr int END_OF_INPUT = YYEOF;
 }  // namespace tokens
 
 enum InputMode { NO_INPUT = 0, KEYBOARD_LINE = 1, SCRIPT_FILE = 2, PROJECT_FILE = 3 };

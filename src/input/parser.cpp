@@ -1,7 +1,7 @@
 // Parse-tree construction outside the grammar file: the parse entry points, the
 // syntax-error report, operator chains resolved by fixity, tuples, contexts and
 // fixity declarations.
-#include "driver/report.h"
+#include "base/report.h"
 #include "input/internal.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <cstring>
 
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/internal.h"
 
 InputState input;
@@ -45,17 +45,17 @@ void skipBlanks() {
   while (in.c0 == ' ' || in.c0 == '\t') nextChar();
 }
 
-// The extension decides; an unknown one follows the toggle.
+constexpr KnownExtension knownExtensions[] = {
+    {".hs", FileKind::SCRIPT},           {".ws", FileKind::SCRIPT},           {".wen", FileKind::SCRIPT},
+    {".has", FileKind::SCRIPT},          {".prelude", FileKind::SCRIPT},      {".lhs", FileKind::LITERATE_SCRIPT},
+    {".lws", FileKind::LITERATE_SCRIPT}, {".verb", FileKind::LITERATE_SCRIPT}, {".lit", FileKind::LITERATE_SCRIPT},
+    {".wp", FileKind::PROJECT},          {".prj", FileKind::PROJECT},
+};
+
+// The extension of a script decides; any other follows the toggle.
 bool isLiterateName(const char* path) {
-  const char* dot = std::strrchr(path, '.');
-  if (dot) {
-    static const char* const plain[] = {".hs", ".ws", ".wen", ".has", ".prelude"};
-    static const char* const literate[] = {".lhs", ".lws", ".verb", ".lit"};
-    for (const char* e : plain)
-      if (std::strcmp(dot, e) == 0) return false;
-    for (const char* e : literate)
-      if (std::strcmp(dot, e) == 0) return true;
-  }
+  const KnownExtension* e = knownExtension(path);
+  if (e != nullptr && e->kind != FileKind::PROJECT) return e->kind == FileKind::LITERATE_SCRIPT;
   return toggles.literate != 0;
 }
 
@@ -69,6 +69,13 @@ void classifyLine(int kind) {
 }
 
 }  // namespace
+
+const KnownExtension* knownExtension(const char* fileName) {
+  if (const char* dot = std::strrchr(fileName, '.'))
+    for (const KnownExtension& e : knownExtensions)
+      if (std::strcmp(dot, e.extension) == 0) return &e;
+  return nullptr;
+}
 
 void nextChar() {
   if (in.c0 == EOF) return;

@@ -3,11 +3,10 @@
 // of label operands once a supercombinator is complete.
 #include <vector>
 
-#include "driver/options.h"
-#include "machine/instructions.h"
+#include "base/options.h"
+#include "code/instructions.h"
+#include "code/primitives.h"
 #include "machine/machine.h"
-#include "prims/table.h"
-#include "types/types.h"
 
 namespace {
 
@@ -221,7 +220,7 @@ void makeCond(Cell c, Cell t, Cell f, int co, int fail, int cont) {
   make(c, co, fail, FALL_CONT);
   emit(iEVAL);
   int depth = codeGen.depth;
-  emitJump(iTEST, builtins.nameTrue.raw, elseLabel);
+  emitJump(iTEST, constructors.nameTrue.raw, elseLabel);
   make(t, co, fail, end);
   codeGen.depth = depth;
   defineLabel(elseLabel);
@@ -232,7 +231,7 @@ void makeCond(Cell c, Cell t, Cell f, int co, int fail, int cont) {
 void makeGuard(Cell entry, int co, int fail, int next, int k) {
   make(fst(entry), co, NO_FAIL, FALL_CONT);
   emit(iEVAL);
-  emitJump(iTEST, builtins.nameTrue.raw, next);
+  emitJump(iTEST, constructors.nameTrue.raw, next);
   make(snd(entry), co, fail, k);
 }
 
@@ -307,11 +306,11 @@ void makeApplication(Cell e, int co, int fail, int cont) {
   if (toggles.optimiseAndOr && argCountOf(e) == 2) {
     Cell head = headOf(e);
     if (head == internals.andName && head != NIL) {
-      makeCond(snd(fst(e)), snd(e), builtins.nameFalse, co, fail, cont);
+      makeCond(snd(fst(e)), snd(e), constructors.nameFalse, co, fail, cont);
       return;
     }
     if (head == internals.orName && head != NIL) {
-      makeCond(snd(fst(e)), builtins.nameTrue, snd(e), co, fail, cont);
+      makeCond(snd(fst(e)), constructors.nameTrue, snd(e), co, fail, cont);
       return;
     }
   }
@@ -377,7 +376,7 @@ void fixAddrs() {
 
 }  // namespace
 
-int generateCode(Cell nm, int arity, Cell body) {
+int wendle::generateCode(Cell nm, int arity, Cell body) {
   startCode(nm, arity);
   for (int l = 1; l < NUM_LABELS; l++) codeGen.labels[l] = -1;
   if (nm != NIL) {

@@ -3,12 +3,10 @@
 // or hands on pattern-match failure.
 #include <cstring>
 
-#include "driver/options.h"
-#include "machine/instructions.h"
+#include "base/options.h"
+#include "code/instructions.h"
+#include "code/primitives.h"
 #include "machine/machine.h"
-#include "prims/prims.h"
-#include "prims/table.h"
-#include "types/types.h"
 
 MachineRegisters machine;
 
@@ -315,7 +313,7 @@ void expandString(Cell c) {
   int ch = p[0];
   if (ch == 0) {
     setFst(c, INDIRECTION);
-    setSnd(c, builtins.nameNil);
+    setSnd(c, constructors.nameNil);
     return;
   }
   int used = 1;
@@ -324,6 +322,23 @@ void expandString(Cell c) {
     used = 2;
   }
   Cell rest = ap(STRING_LIT, Cell(t + used));
+  setFst(c, charCells[ch]);
+  setSnd(c, rest);
+}
+
+// The evaluator's step on a FILE_REF Cell: the next character and a reference to
+// the rest, or the empty list at the end, when the file is closed.
+void readFileRef(Cell c) {
+  int slot = snd(c).raw;
+  std::FILE* f = fileInSlot(slot);
+  int ch = f ? std::fgetc(f) : EOF;
+  if (ch == EOF) {
+    closeFile(slot);
+    setFst(c, INDIRECTION);
+    setSnd(c, constructors.nameNil);
+    return;
+  }
+  Cell rest = pair(FILE_REF, Cell(slot));
   setFst(c, charCells[ch]);
   setSnd(c, rest);
 }

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <new>
 
-#include "driver/driver.h"
-#include "machine/instructions.h"
+#include "code/instructions.h"
 #include "machine/machine.h"
-#include "output/output.h"
 
 void machineControl(Control code) {
   switch (code) {

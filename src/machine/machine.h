@@ -20,14 +20,23 @@ struct MachineRegisters {
 };
 extern MachineRegisters machine;
 
+void machineControl(Control code);
+namespace wendle {
+// The interpreter's code generator (base/host.h).
+int generateCode(Cell name, int arity, Cell body);
+}  // namespace wendle
+
 void eval(Cell n);
 void run(int address, int base);
 void unwind(Cell n);
 Cell evalCatching(Cell n);  // NIL on success, else the failing redex
 [[noreturn]] void evalFail(int base);
 Cell runExpression();
+// The evaluator's step on a string literal and on a lazily read file.
 void expandString(Cell c);
+void readFileRef(Cell c);
 
-// Reports a program error for the failing redex and abandons the evaluation.
-// Temporary: the machine defines it until the printing primitives take it over.
+// The report of a program error (with toggle f evaluation stops at the first
+// failure): a newline, "Program error: " and the failing redex; abandons the
+// evaluation. The printing primitives define it: they show the redex.
 [[noreturn]] void reportProgramError(Cell redex);

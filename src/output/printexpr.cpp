@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "input/input.h"
 
 OutputState output;

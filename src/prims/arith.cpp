@@ -7,7 +7,7 @@
 
 namespace {
 
-Cell truthValue(bool b) { return b ? builtins.nameTrue : builtins.nameFalse; }
+Cell truthValue(bool b) { return b ? constructors.nameTrue : constructors.nameFalse; }
 
 // Int arguments, first x then y. The arithmetic is 16-bit two's complement on
 // purpose: results wrap around exactly as the machine word does.
@@ -77,7 +77,7 @@ void primSel(int base) {
 
 void primIf(int base) {
   eval(frameArg(base, 3));
-  updateRoot(base, machine.whnfHead == builtins.nameTrue ? frameArg(base, 2) : frameArg(base, 1));
+  updateRoot(base, machine.whnfHead == constructors.nameTrue ? frameArg(base, 2) : frameArg(base, 1));
 }
 
 void primStrict(int base) {

@@ -2,27 +2,16 @@
 // module state and its answers to the control broadcast.
 #include <cstdlib>
 
+#include "code/primitivelist.h"
 #include "prims/internal.h"
 
 PrimsState prims;
 
 namespace {
 
-// In the order of primitiveTable; entries that share a routine repeat it.
-constexpr Primitive routines[] = {
-    primFatbar,     primFail,       primFail,        primFail,       primFail,
-    primSel,        primIf,         primCompare,     primInput,      primPrint,
-    primNprint,     primLprint,     primNlprint,     primSprint,     primNsprint,
-    primPlusInt,    primMinusInt,   primMulInt,      primDivInt,     primQuotInt,
-    primModInt,     primRemInt,     primNegInt,      primPlusFloat,  primMinusFloat,
-    primMulFloat,   primDivFloat,   primNegFloat,    primSinFloat,   primCosFloat,
-    primTanFloat,   primAsinFloat,  primAcosFloat,   primAtanFloat,  primAtan2Float,
-    primExpFloat,   primLogFloat,   primLog10Float,  primSqrtFloat,  primFloatToInt,
-    primIntToChar,  primCharToInt,  primIntToFloat,  primEqInt,      primLeInt,
-    primEqChar,     primLeChar,     primEqFloat,     primLeFloat,    primGenericEq,
-    primGenericNe,  primGenericGt,  primGenericLe,   primGenericGe,  primGenericLt,
-    primPrint,      primPrint,      primPrint,       primStrict,     primFopen,
-};
+#define ROUTINE(name, arity, routine) routine,
+constexpr Primitive routines[] = {PRIMITIVE_LIST(ROUTINE)};
+#undef ROUTINE
 constexpr int routineCount = sizeof routines / sizeof routines[0];
 
 void closeOutputFile() {
@@ -32,7 +21,7 @@ void closeOutputFile() {
 
 }  // namespace
 
-Primitive primitiveRoutine(int index) {
+Primitive wendle::primitiveRoutine(int index) {
   if (index < 0 || index >= routineCount || !primitiveTable[index].name) internalError("primitiveRoutine");
   return routines[index];
 }

@@ -24,13 +24,13 @@ void echoOff() {
 Cell stringLiteral(Text t) { return ap(STRING_LIT, textCell(t)); }
 
 // A C string as a String value, one cached character cell per character.
-Cell stringValue(const char* s) { return consChars(s, builtins.nameNil); }
+Cell stringValue(const char* s) { return consChars(s, constructors.nameNil); }
 
 Cell failure(Cell ioError, Cell message) { return ap(builtins.nameFailure, ap(ioError, message)); }
 
 [[noreturn]] void dialogueError(Cell failed) {
   std::fputs("\nDialogue error: ", stdout);
-  writeString(stdout, showError(failed, builtins.nameNil), true);
+  writeString(stdout, showError(failed, constructors.nameNil), true);
   abandonEvaluation();
 }
 
@@ -110,15 +110,15 @@ Cell carryOut(Cell request) {
     stack.sp = sp;
     if (prims.work.stdinUsed) return failure(builtins.nameOtherError, stringLiteral(prims.tables.stdinInUse));
     if (prims.work.echoDone) return failure(builtins.nameOtherError, stringLiteral(prims.tables.repeatedEcho));
-    if (b == builtins.nameFalse)
+    if (b == constructors.nameFalse)
       echoOff();
-    else if (b != builtins.nameTrue)
+    else if (b != constructors.nameTrue)
       dialogueError(request);
     prims.work.echoDone = true;
     return builtins.nameSuccess;
   }
-  if (h == builtins.nameGetArgs && n == 0) return ap(builtins.nameStrList, builtins.nameNil);
-  if (h == builtins.nameGetProgName && n == 0) return failure(builtins.nameOtherError, builtins.nameNil);
+  if (h == builtins.nameGetArgs && n == 0) return ap(builtins.nameStrList, constructors.nameNil);
+  if (h == builtins.nameGetProgName && n == 0) return failure(builtins.nameOtherError, constructors.nameNil);
   if (h == builtins.nameGetEnv && n == 1) {
     const char* value = std::getenv(nameArgument(request, a1));
     if (!value) return failure(builtins.nameSearchError, a1);
@@ -150,14 +150,14 @@ void runDialogue(Cell program) {
     clearStack();
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
-    if (machine.whnfHead == builtins.nameNil && machine.whnfArgs == 0) break;
-    if (machine.whnfHead != builtins.nameCons || machine.whnfArgs != 2) internalError("Type error during Dialogue");
+    if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) break;
+    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("Type error during Dialogue");
     Cell request = top();
     requests = stackAt(stack.sp - 1);
     failed = evalCatching(request);
     if (failed != NIL) dialogueError(failed);
     Cell response = carryOut(request);
-    setFst(pending, ap(builtins.nameCons, response));
+    setFst(pending, ap(constructors.nameCons, response));
     Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
     setSnd(pending, next);
     pending = next;
@@ -172,12 +172,12 @@ const char* evalText(Cell s) {
   for (;;) {
     Cell failed = evalCatching(s);
     if (failed != NIL) break;
-    if (machine.whnfHead == builtins.nameNil && machine.whnfArgs == 0) {
+    if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) {
       stack.sp = sp;
       buffer[length] = 0;
       return buffer;
     }
-    if (machine.whnfHead != builtins.nameCons || machine.whnfArgs != 2) break;
+    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) break;
     Cell c = top();
     s = stackAt(stack.sp - 1);
     stack.sp = sp;
@@ -195,7 +195,7 @@ void primInput(int base) {
   if (prims.console.echoOff && c == '\r') c = '\n';
   if (c == EOF || c < 0 || c > 255) {
     std::clearerr(stdin);
-    updateRoot(base, builtins.nameNil);
+    updateRoot(base, constructors.nameNil);
     return;
   }
   updateRootAp(base, charCells[c], ap(internals.input, UNIT));
@@ -210,19 +210,3 @@ void primFopen(int base) {
     updateRootAp(base, frameArg(base, 1), contents);
 }
 
-// The evaluator's step on a FILE_REF Cell: the next character and a reference to
-// the rest, or the empty list at the end, when the file is closed.
-void readFileRef(Cell c) {
-  int slot = snd(c).raw;
-  std::FILE* f = fileInSlot(slot);
-  int ch = f ? std::fgetc(f) : EOF;
-  if (ch == EOF) {
-    closeFile(slot);
-    setFst(c, INDIRECTION);
-    setSnd(c, builtins.nameNil);
-    return;
-  }
-  Cell rest = pair(FILE_REF, Cell(slot));
-  setFst(c, charCells[ch]);
-  setSnd(c, rest);
-}

@@ -6,10 +6,9 @@
 
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "code/primitives.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
-#include "prims/table.h"
 #include "types/types.h"
 
 struct PrimsState {

@@ -5,6 +5,12 @@
 
 #include "storage/storage.h"
 
+void primsControl(Control code);
+namespace wendle {
+// The routine of a primitive table entry (base/host.h).
+Primitive primitiveRoutine(int index);
+}  // namespace wendle
+
 // Writes the characters of a string as they are computed. With showFailures a
 // failing part is shown in braces; without, its message is returned (NIL: none).
 Cell writeString(std::FILE* out, Cell s, bool showFailures);
@@ -12,15 +18,18 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures);
 Cell showFailure(Cell failed, Cell rest);
 // The message of an application of error, else showFailure.
 Cell showError(Cell failed, Cell rest);
-// The report of a program error (evaluation stops at the first failure): a
-// newline, "Program error: " and the failing redex; abandons the evaluation.
-[[noreturn]] void reportProgramError(Cell redex);
 
 void runDialogue(Cell program);
-void readFileRef(Cell c);
 // A String value forced into a buffer of at most 256 characters, or nullptr when
 // it fails, holds something other than characters, or is longer.
 const char* evalText(Cell s);
 // Console input of running programs back to echoing (end of a dialogue, RESET,
 // EXIT and BREAK).
 void restoreEcho();
+
+// Set while the value of an expression is printed; the next report or
+// finishEvalOutput closes the output with the statistics line.
+extern bool evalInProgress;
+void finishEvalOutput();
+// After a program error has been printed: ends the output and the command.
+[[noreturn]] void abandonEvaluation();

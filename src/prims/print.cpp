@@ -119,7 +119,7 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
     case NAME:
       syntax = syntaxOf(name(h).text);
       if (name(h).defn == CONSTRUCTOR_DEFN && n >= name(h).arity) argPrint = pr.print();
-      if (h == builtins.nameCons && n == 2)
+      if (h == constructors.nameCons && n == 2)
         used = 2;
       else if (syntax != 0 && n >= 1)
         used = n == 1 ? 1 : 2;
@@ -165,7 +165,7 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
       break;
     }
     case NAME:
-      if (used == 2 && h == builtins.nameCons) {
+      if (used == 2 && h == constructors.nameCons) {
         Cell head = arg(1), tail = arg(2);
         stack.sp = sp;
         t = consList(pr, head, tail, t);
@@ -199,9 +199,9 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   Cell t;
-  if (h == builtins.nameNil && n == 0) {
+  if (h == constructors.nameNil && n == 0) {
     t = consChar(']', rest);
-  } else if (h == builtins.nameCons && n == 2) {
+  } else if (h == constructors.nameCons && n == 2) {
     Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
     t = consChars(", ", call3(pr.print(), PREC_NONE, y, call2(pr.lprint(), ys, rest)));
   } else if (!pr.evaluating) {
@@ -220,11 +220,11 @@ Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
   if (failed != NIL) return consChars("\" ++ ", showFailure(failed, rest));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
-  if (h == builtins.nameNil && n == 0) {
+  if (h == constructors.nameNil && n == 0) {
     stack.sp = sp;
     return consChar('"', rest);
   }
-  if (h != builtins.nameCons || n != 2) {
+  if (h != constructors.nameCons || n != 2) {
     if (pr.evaluating) internalError("Error in graph");
     stack.sp = sp;
     return consChars("\" ++ ", showFailure(xs, rest));  // a tail not yet evaluated
@@ -278,15 +278,15 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
     clearStack();
     Cell failed = evalCatching(s);
     if (failed != NIL) {
-      if (!showFailures) return showError(failed, builtins.nameNil);
-      s = showFailure(failed, builtins.nameNil);
+      if (!showFailures) return showError(failed, constructors.nameNil);
+      s = showFailure(failed, constructors.nameNil);
       continue;
     }
-    if (machine.whnfHead == builtins.nameNil && machine.whnfArgs == 0) {
+    if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) {
       if (!console) std::fflush(out);
       return Cell();
     }
-    if (machine.whnfHead != builtins.nameCons || machine.whnfArgs != 2) internalError("runtime type error");
+    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("runtime type error");
     Cell c = top();
     Cell cs = stackAt(stack.sp - 1);
     failed = evalCatching(c);
@@ -304,6 +304,6 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
 
 void reportProgramError(Cell redex) {
   std::fputs("\nProgram error: ", stdout);
-  writeString(stdout, showError(redex, builtins.nameNil), true);
+  writeString(stdout, showError(redex, constructors.nameNil), true);
   abandonEvaluation();
 }

@@ -8,7 +8,6 @@
 
 #include "input/input.h"
 #include "output/output.h"
-#include "types/types.h"
 
 namespace {
 

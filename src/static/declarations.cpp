@@ -1,7 +1,8 @@
 // The declarations the parser hands over while a script is read: type
 // definitions, classes and instances are recorded for the checks after the
 // parse, and primitives are checked and bound at once.
-#include "driver/report.h"
+#include "base/report.h"
+#include "code/primitives.h"
 #include "input/input.h"
 #include "static/static.h"
 

@@ -33,6 +33,13 @@ void bindPatVars() {
 
 }  // namespace
 
+bool isRefutablePattern(Cell p) {
+  Cell h = headOf(p);
+  if (isVarCell(h) || h == WILDCARD || isTagged(h, LAZY_PATTERN)) return false;
+  if (isTagged(p, AS_PATTERN)) return isRefutablePattern(snd(snd(p)));
+  return true;
+}
+
 int rhsLine(Cell rhs) {
   switch (cellKind(rhs)) {
     case LET_IN:

@@ -4,7 +4,6 @@
 #include "static/internal.h"
 
 #include "input/input.h"
-#include "types/types.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include <initializer_list>
 
-#include "driver/options.h"
-#include "prims/table.h"
+#include "base/options.h"
 #include "storage/internal.h"
 
 namespace {
@@ -41,7 +40,7 @@ Cell compressChain(Cell c) {
     c = next;
   }
   Cell target = c;
-  if (isPair(target) && fst(target).raw == INDIRECTION_MARK) target = internals.blackHole;
+  if (isPair(target) && fst(target).raw == INDIRECTION_MARK) target = heap.blackHole;
   while (isPair(back)) {
     Cell prev = snd(back);
     setFst(back, INDIRECTION);

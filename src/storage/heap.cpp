@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "storage/internal.h"
 
 HeapState heap;
@@ -21,6 +21,7 @@ void installHeap() {
   heap.sndArray = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
   if (!heap.fstArray || !heap.sndArray) errorAt(0, "Cannot allocate heap storage (%d cells)", n);
   heap.size = n;
+  settings.heapSizeFixed = true;
   heap.fstBase = heap.fstArray + n;
   heap.sndBase = heap.sndArray + n;
   for (int i = 1; i < n; i++) setSnd(Cell(-i), Cell(-(i + 1)));

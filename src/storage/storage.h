@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/control.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/host.h"
+#include "base/report.h"
 
 // ---------------------------------------------------------------------------
 // Cells and texts
@@ -141,6 +142,7 @@ struct HeapState {
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
   int freeCount = 0;  // the stress build: length of the free list an ordinary build would have
+  Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
 };
 extern HeapState heap;
 
@@ -314,8 +316,6 @@ Cell restoreExpr();
 // ---------------------------------------------------------------------------
 // Symbol tables. Each entry is a Cell in its range; the record is one step away.
 
-using Primitive = void (*)(int base);
-
 struct TyconRecord {
   Text text;
   std::int16_t line = 0;
@@ -405,8 +405,15 @@ Cell findTycon(Text t);
 Cell addPrimTycon(const char* s, Cell kind, Cell what, Cell defn);
 Cell newName(Text t);
 Cell findName(Text t);
-void addPrim(int line, Cell n, const char* primName, Cell type);
 Cell addPrimCfun(const char* s, int arity, int number, Cell type);
+// The constructors of lists and Bool, which every phase builds or tests. The
+// type checker makes them at INSTALL, with their types, among its built-in types.
+struct BuiltinConstructors {
+  Cell nameNil, nameCons;
+  Cell nameFalse, nameTrue;
+};
+extern BuiltinConstructors constructors;
+
 Cell newClass(Text t);
 Cell findClass(Text t);
 Cell newInst();

@@ -2,10 +2,10 @@
 // dictionaries, and the table of files opened for reading by programs.
 #include <cstdlib>
 
-#include "prims/table.h"
 #include "storage/internal.h"
 
 SymbolTables symbols;
+BuiltinConstructors constructors;
 std::FILE* openFiles[NUM_FILES];
 
 void installTables() {
@@ -80,18 +80,6 @@ Cell findName(Text t) {
   return Cell();
 }
 
-void addPrim(int line, Cell n, const char* primName, Cell type) {
-  int index = findPrimitive(primName);
-  if (index < 0) errorAt(line, "Unknown primitive reference \"%s\"", primName);
-  NameRecord& r = name(n);
-  r.line = static_cast<std::int16_t>(line);
-  r.arity = primitiveTable[index].arity;
-  r.number = static_cast<std::int16_t>(index);
-  r.type = type;
-  r.defn = Cell();
-  r.primitive = primitiveRoutine(index);
-}
-
 Cell addPrimCfun(const char* s, int arity, int number, Cell type) {
   Cell n = newName(findText(s));
   name(n).arity = static_cast<std::int16_t>(arity);
@@ -139,6 +127,10 @@ int allocDicts(int n) {
 }
 
 void markTables() {
+  mark(constructors.nameNil);
+  mark(constructors.nameCons);
+  mark(constructors.nameFalse);
+  mark(constructors.nameTrue);
   for (int t = TYCON_BASE; t < symbols.tyconHw; t++) {
     TyconRecord& r = tycon(Cell(t));
     mark(r.defn);

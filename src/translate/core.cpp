@@ -3,6 +3,7 @@
 // The pass rewrites the tree in place and allocates only the new forms.
 #include "translate/translate.h"
 
+#include "static/static.h"
 #include "types/types.h"
 
 namespace {
@@ -14,16 +15,9 @@ Cell oneElement(Cell x) { return cons(x, Cell()); }
 }  // namespace
 
 Cell consListOf(Cell xs) {
-  if (!isPair(xs)) return builtins.nameNil;
+  if (!isPair(xs)) return constructors.nameNil;
   Cell rest = consListOf(snd(xs));
-  return ap(ap(builtins.nameCons, fst(xs)), rest);
-}
-
-bool isRefutablePattern(Cell p) {
-  Cell h = headOf(p);
-  if (isVarCell(h) || h == WILDCARD || isTagged(h, LAZY_PATTERN)) return false;
-  if (isTagged(p, AS_PATTERN)) return isRefutablePattern(snd(snd(p)));
-  return true;
+  return ap(ap(constructors.nameCons, fst(xs)), rest);
 }
 
 Cell translate(Cell e) {
@@ -52,7 +46,7 @@ Cell translate(Cell e) {
       return consListOf(snd(e));
     case LIST_COMPREHENSION: {
       Cell comp = snd(e);
-      return listComprehension(translate(fst(comp)), snd(comp), builtins.nameNil);
+      return listComprehension(translate(fst(comp)), snd(comp), constructors.nameNil);
     }
     case MONAD_COMPREHENSION: {
       Cell dicts = fst(snd(e));
@@ -60,7 +54,7 @@ Cell translate(Cell e) {
       Cell m = fst(dicts);
       int listDict = listMonadDict();
       if (listDict >= 0 && isTagged(m, DICT_REF) && snd(m).raw == listDict)
-        return listComprehension(translate(fst(comp)), snd(comp), builtins.nameNil);
+        return listComprehension(translate(fst(comp)), snd(comp), constructors.nameNil);
       return monadComprehension(m, snd(dicts), translate(fst(comp)), snd(comp));
     }
     case TYPED_EXPR:
@@ -156,7 +150,7 @@ Cell nestBindingGroups(Cell letIn) {
 }
 
 Cell listComprehension(Cell e, Cell qs, Cell tail) {
-  if (!isPair(qs)) return ap(ap(builtins.nameCons, e), tail);
+  if (!isPair(qs)) return ap(ap(constructors.nameCons, e), tail);
   Cell q = fst(qs);
   Cell rest = snd(qs);
   switch (cellKind(q)) {
@@ -177,14 +171,14 @@ Cell listComprehension(Cell e, Cell qs, Cell tail) {
       // f [] = tail; f (p:xs) = inner; f (_:xs) = f xs when p can fail.
       Cell alts;
       if (isRefutablePattern(p))
-        alts = oneElement(pair(oneElement(ap(ap(builtins.nameCons, WILDCARD), xs)), ap(f, xs)));
-      alts = cons(pair(oneElement(ap(ap(builtins.nameCons, p), xs)), inner), alts);
-      alts = cons(pair(oneElement(builtins.nameNil), tail), alts);
+        alts = oneElement(pair(oneElement(ap(ap(constructors.nameCons, WILDCARD), xs)), ap(f, xs)));
+      alts = cons(pair(oneElement(ap(ap(constructors.nameCons, p), xs)), inner), alts);
+      alts = cons(pair(oneElement(constructors.nameNil), tail), alts);
       Cell source = translate(snd(snd(q)));
       return ap(LET_IN, pair(oneElement(pair(f, alts)), ap(f, source)));
     }
     default:
-      return ap(ap(builtins.nameCons, e), tail);
+      return ap(ap(constructors.nameCons, e), tail);
   }
 }
 

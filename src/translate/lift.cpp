@@ -4,18 +4,13 @@
 // every supercombinator's frame is renumbered before code generation.
 #include "translate/translate.h"
 
-#include "driver/report.h"
+#include "base/report.h"
+#include "code/instructions.h"
 #include "input/input.h"
-#include "machine/instructions.h"
 
 CompilerRegisters compiler;
-CodeGenerator codeGeneratorHook = nullptr;
 
 namespace {
-
-int generate(Cell n, int arity, Cell body) {
-  return codeGeneratorHook ? codeGeneratorHook(n, arity, body) : generateCode(n, arity, body);
-}
 
 void resetRegisters() { compiler = CompilerRegisters{}; }
 
@@ -102,7 +97,7 @@ int compileExpression() {
   compiler.freeList = Cell();
   compiler.freeCount = 0;
   compiler.topSlot = 0;
-  int address = generate(Cell(), 0, preComp(e));
+  int address = generateCode(Cell(), 0, preComp(e));
   scriptLists.inputExpr = Cell();
   return address;
 }
@@ -245,7 +240,7 @@ void compileSupercombinator(Cell n, int arity, Cell freeList, int topSlot, Cell 
   int total = arity + compiler.freeCount;
   name(n).arity = static_cast<std::int16_t>(total);
   body = preComp(body);
-  name(n).code = static_cast<std::int16_t>(generate(n, total, body));
+  name(n).code = static_cast<std::int16_t>(generateCode(n, total, body));
 }
 
 int renumberOffset(int n) {

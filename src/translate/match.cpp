@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "driver/options.h"
-#include "prims/table.h"
+#include "base/options.h"
+#include "code/primitives.h"
+#include "static/static.h"
 #include "types/types.h"
 
 namespace {
@@ -34,8 +35,8 @@ Cell stringPattern(Text t) {
     }
     chars.push_back(c);
   }
-  Cell p = builtins.nameNil;
-  for (auto c = chars.rbegin(); c != chars.rend(); ++c) p = ap(ap(builtins.nameCons, mkChar(*c)), p);
+  Cell p = constructors.nameNil;
+  for (auto c = chars.rbegin(); c != chars.rend(); ++c) p = ap(ap(constructors.nameCons, mkChar(*c)), p);
   return p;
 }
 
@@ -463,10 +464,10 @@ namespace {
 
 // The cons pattern of the refuted elements of a list literal.
 Cell refuteList(Cell xs) {
-  if (!isPair(xs)) return builtins.nameNil;
+  if (!isPair(xs)) return constructors.nameNil;
   Cell x = refutePat(fst(xs));
   Cell rest = refuteList(snd(xs));
-  return ap(ap(builtins.nameCons, x), rest);
+  return ap(ap(constructors.nameCons, x), rest);
 }
 
 }  // namespace

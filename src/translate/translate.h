@@ -4,6 +4,8 @@
 
 #include "storage/storage.h"
 
+void translateControl(Control code);
+
 void compileDefinitions();
 int compileExpression();  // the expression at the prompt; returns the address of its code
 
@@ -18,7 +20,6 @@ Cell translateRhs(Cell rhs);
 Cell translateBindingGroup(Cell group);  // core bindings, in reverse binding order
 Cell nestBindingGroups(Cell letIn);
 Cell consListOf(Cell xs);
-bool isRefutablePattern(Cell p);
 Cell listComprehension(Cell e, Cell qs, Cell tail);
 Cell monadComprehension(Cell m, Cell z, Cell e, Cell qs);
 
@@ -65,7 +66,3 @@ struct CompilerRegisters {
 };
 extern CompilerRegisters compiler;
 
-// When set, receives each supercombinator instead of the code generator (tests
-// capture the renumbered bodies this way).
-using CodeGenerator = int (*)(Cell name, int arity, Cell body);
-extern CodeGenerator codeGeneratorHook;

@@ -10,7 +10,7 @@ namespace {
 Cell arrow(Cell a, Cell b) { return ap(ap(ARROW, a), b); }
 
 // Constructor numbers follow the order of each list.
-Cell constructors(std::initializer_list<Cell> names) {
+Cell constructorList(std::initializer_list<Cell> names) {
   Cell list;
   for (auto it = names.end(); it != names.begin();) list = cons(*--it, list);
   return list;
@@ -25,18 +25,20 @@ void installBuiltins() {
   TypeChecker::Tables& t = checker.tables;
   Builtins& b = builtins;
   b = {};
+  BuiltinConstructors& c = constructors;
+  c = {};
   t.memberDictParam = pair(DICT_PARAM, textCell(inventDictText()));
 
   // [] :: [a] and (:) :: a -> [a] -> [a], over one variable of kind *.
   Cell oneStar = pair(STAR, STAR);
-  b.nameNil = addPrimCfun("[]", 0, 0, pair(TYPE_SCHEME, pair(oneStar, t.listSkeleton)));
-  b.nameCons = addPrimCfun(":", 2, 1,
+  c.nameNil = addPrimCfun("[]", 0, 0, pair(TYPE_SCHEME, pair(oneStar, t.listSkeleton)));
+  c.nameCons = addPrimCfun(":", 2, 1,
                            pair(TYPE_SCHEME, pair(oneStar, arrow(mkOffset(0), arrow(t.listSkeleton, t.listSkeleton)))));
 
   b.typeBool = addPrimTycon("Bool", STAR, DATA_DEFN, Cell());
-  b.nameFalse = addPrimCfun("False", 0, 0, b.typeBool);
-  b.nameTrue = addPrimCfun("True", 0, 1, b.typeBool);
-  tycon(b.typeBool).defn = constructors({b.nameFalse, b.nameTrue});
+  c.nameFalse = addPrimCfun("False", 0, 0, b.typeBool);
+  c.nameTrue = addPrimCfun("True", 0, 1, b.typeBool);
+  tycon(b.typeBool).defn = constructorList({c.nameFalse, c.nameTrue});
 
   b.typeInt = addPrimTycon("Int", STAR, DATA_DEFN, Cell());
   b.typeFloat = addPrimTycon("Float", STAR, DATA_DEFN, Cell());
@@ -58,7 +60,7 @@ void installBuiltins() {
   b.nameGetArgs = addPrimCfun("GetArgs", 0, 6, request);
   b.nameGetProgName = addPrimCfun("GetProgName", 0, 7, request);
   b.nameGetEnv = addPrimCfun("GetEnv", 1, 8, arrow(str, request));
-  tycon(request).defn = constructors({b.nameReadFile, b.nameWriteFile, b.nameAppendFile, b.nameReadChan,
+  tycon(request).defn = constructorList({b.nameReadFile, b.nameWriteFile, b.nameAppendFile, b.nameReadChan,
                                       b.nameAppendChan, b.nameEcho, b.nameGetArgs, b.nameGetProgName,
                                       b.nameGetEnv});
 
@@ -67,7 +69,7 @@ void installBuiltins() {
   b.nameStr = addPrimCfun("Str", 1, 1, arrow(str, response));
   b.nameFailure = addPrimCfun("Failure", 1, 2, arrow(b.typeIOError, response));
   b.nameStrList = addPrimCfun("StrList", 1, 3, arrow(ap(LIST, str), response));
-  tycon(response).defn = constructors({b.nameSuccess, b.nameStr, b.nameFailure, b.nameStrList});
+  tycon(response).defn = constructorList({b.nameSuccess, b.nameStr, b.nameFailure, b.nameStrList});
 
   Cell ioError = arrow(str, b.typeIOError);
   b.nameWriteError = addPrimCfun("WriteError", 1, 0, ioError);
@@ -75,7 +77,7 @@ void installBuiltins() {
   b.nameSearchError = addPrimCfun("SearchError", 1, 2, ioError);
   b.nameFormatError = addPrimCfun("FormatError", 1, 3, ioError);
   b.nameOtherError = addPrimCfun("OtherError", 1, 4, ioError);
-  tycon(b.typeIOError).defn = constructors(
+  tycon(b.typeIOError).defn = constructorList(
       {b.nameWriteError, b.nameReadError, b.nameSearchError, b.nameFormatError, b.nameOtherError});
 
   b.typeDialogue = addPrimTycon("Dialogue", STAR, SYNONYM_DEFN, arrow(ap(LIST, response), ap(LIST, request)));

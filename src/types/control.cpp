@@ -8,8 +8,7 @@ namespace {
 
 void markBuiltins() {
   Cell* cells[] = {
-      &builtins.nameNil, &builtins.nameCons, &builtins.typeBool, &builtins.nameFalse,
-      &builtins.nameTrue, &builtins.typeInt, &builtins.typeFloat, &builtins.typeChar,
+      &builtins.typeBool, &builtins.typeInt, &builtins.typeFloat, &builtins.typeChar,
       &builtins.typeString, &builtins.typeRequest, &builtins.typeResponse, &builtins.typeIOError,
       &builtins.typeDialogue, &builtins.nameReadFile, &builtins.nameWriteFile,
       &builtins.nameAppendFile, &builtins.nameReadChan, &builtins.nameAppendChan,

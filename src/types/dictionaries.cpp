@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "code/primitives.h"
 #include "output/output.h"
-#include "prims/table.h"
+#include "static/static.h"
 #include "types/infer.h"
 
 namespace {

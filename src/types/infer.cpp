@@ -3,9 +3,9 @@
 // and comprehensions need it. Also the assumption stacks and type errors.
 #include <cstdio>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "output/output.h"
-#include "translate/translate.h"
+#include "static/static.h"
 #include "types/infer.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "output/output.h"
+#include "static/static.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the dictionaries a binding already has (its parameters and what they contain).
 #include <cstdio>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "output/output.h"
 #include "types/infer.h"
 

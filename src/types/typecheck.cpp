@@ -3,7 +3,7 @@
 // the prompt.
 #include <cstdio>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "static/static.h"

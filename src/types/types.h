@@ -4,14 +4,10 @@
 
 #include "storage/storage.h"
 
-// Kind checking, called by static analysis.
-void kindTyconGroup(Cell tycons);
-void kindClassGroup(Cell classes);
-void kindInstance(Cell instance, int numVars);
-void kindSignature(int line, Cell scheme);
+void typeControl(Control code);
 
-// Instances, entered by static analysis after kind checking.
-void addInstance(int line, Cell cls, Cell instance);
+// Kind checking and the entry of instances, which static analysis calls, are
+// declared in static/static.h.
 
 // The "Type checking" phase of a load, and the expression at the prompt.
 void typeChecking();
@@ -23,11 +19,10 @@ bool isExactType(Cell scheme, Cell type);
 // The dictionary of the instance of Monad at the list constructor, or -1.
 int listMonadDict();
 
-// Built-in types and constructors, made at INSTALL, and the prelude's entries
-// looked up at PRELUDE (NIL when absent).
+// Built-in types and constructors, made at INSTALL (with the constructors of
+// storage.h), and the prelude's entries looked up at PRELUDE (NIL when absent).
 struct Builtins {
-  Cell nameNil, nameCons;
-  Cell typeBool, nameFalse, nameTrue;
+  Cell typeBool;
   Cell typeInt, typeFloat, typeChar, typeString;
   Cell typeRequest, typeResponse, typeIOError, typeDialogue;
   Cell nameReadFile, nameWriteFile, nameAppendFile, nameReadChan, nameAppendChan;

@@ -1,10 +1,10 @@
 // wendc's code generation. With toggle D each supercombinator is listed instead
 // of compiled; the generation of C comes later.
-#include "machine/instructions.h"
-#include "driver/options.h"
+#include "base/options.h"
+#include "code/instructions.h"
 #include "wendc/wendc.h"
 
-int generateCode(Cell n, int arity, Cell body) {
+int wendc::generateCode(Cell n, int arity, Cell body) {
   if (toggles.debugListing) writeListingEntry(n, arity, body);
   name(n).defn = NIL;  // the names the code uses are recorded here
   return codeCounter();

@@ -2,21 +2,22 @@
 // interpreter, and only the internal names its code can refer to.
 #include <cstdlib>
 
-#include "driver/control.h"
-#include "driver/report.h"
-#include "machine/instructions.h"
-#include "prims/table.h"
+#include "base/control.h"
+#include "base/report.h"
+#include "code/instructions.h"
+#include "code/primitives.h"
+#include "wendc/wendc.h"
 
-void driverControl(Control) {}
+void wendc::driverControl(Control) {}
 
-void machineControl(Control code) {
+void wendc::machineControl(Control code) {
   if (code == Control::INSTALL && codeStore == nullptr) {
     codeStore = static_cast<std::int16_t*>(std::calloc(CODE_STORE_SIZE, sizeof(std::int16_t)));
     if (codeStore == nullptr) internalError("Cannot allocate program memory");
   }
 }
 
-void primsControl(Control code) {
+void wendc::primsControl(Control code) {
   if (code == Control::INSTALL) makeInternalNames(false);
   if (code == Control::MARK) markInternalNames();
 }
@@ -26,4 +27,4 @@ namespace {
 void boundToPrimitive(int) { internalError("primitive"); }
 }  // namespace
 
-Primitive primitiveRoutine(int) { return boundToPrimitive; }
+Primitive wendc::primitiveRoutine(int) { return boundToPrimitive; }

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/report.h"
+#include "load/load.h"
+#include "wendc/wendc.h"
 
-void errorHeader(int line) {
+void wendc::errorHeader(int line) {
   progressBreak();
   std::printf("ERROR");
   if (const char* file = currentFile()) {
@@ -17,13 +19,13 @@ void errorHeader(int line) {
   std::fflush(stdout);
 }
 
-void errorAbort() {
+void wendc::errorAbort() {
   std::printf("\nAborting compilation\n");
   std::fflush(stdout);
   std::exit(1);
 }
 
-void internalError(const char* routine) {
+void wendc::internalError(const char* routine) {
   std::fflush(stdout);
   std::printf("\nINTERNAL ERROR: %s\n", routine);
   controlBroadcast(Control::EXIT);
@@ -31,9 +33,9 @@ void internalError(const char* routine) {
   std::exit(1);
 }
 
-void fatalError(const char* message) { internalError(message); }
+void wendc::fatalError(const char* message) { internalError(message); }
 
-void handleInterrupt() {
+void wendc::handleInterrupt() {
   if (!breakModeImmediate()) return;
   interruptRequested = 0;
   installInterruptHandler();

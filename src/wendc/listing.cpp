@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/report.h"
+#include "base/report.h"
+#include "code/primitives.h"
 #include "input/input.h"
-#include "prims/table.h"
 #include "translate/translate.h"
 #include "wendc/wendc.h"
 

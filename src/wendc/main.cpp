@@ -1,55 +1,18 @@
 // Entry point of wendc: loads the prelude and the scripts once through the
 // shared front end, checks main and writes the C program or, with toggle D,
 // the listing of every supercombinator.
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "load/load.h"
 #include "output/output.h"
 #include "storage/storage.h"
 #include "types/types.h"
 #include "wendc/wendc.h"
 
 namespace {
-
-void wendcCommandLine(int argc, char** argv) {
-  const char* prelude = std::getenv("WENDLE");
-  scripts.names[0] = copyString(prelude ? prelude : "standard.prelude");
-  scripts.namesCount = 1;
-  const char* project = nullptr;
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "+") == 0 && i + 1 < argc) {
-      if (project) errorAt(0, "Multiple project filenames on command line");
-      project = argv[++i];
-    } else {
-      addScriptName(argv[i]);
-    }
-  }
-  controlBroadcast(Control::INSTALL);
-  if (project) {
-    if (scripts.namesCount > 1) std::fprintf(stderr, "\nUsing project file, ignoring additional filenames\n");
-    useProject(project);
-  }
-}
-
-long fileSize(const char* name) {
-  struct stat st {};
-  return stat(name, &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
-// The prelude first; every later script gets a mark of its own.
-void loadAllScripts() {
-  for (int i = 0; i < scripts.namesCount; i++) {
-    if (i >= 1) startScriptMark();
-    readScript(scripts.names[i], fileSize(scripts.names[i]));
-    scripts.scriptsLoaded = i + 1;
-  }
-}
 
 void checkMain(Cell mainName) {
   if (mainName == NIL) errorAt(0, "Program must include definition for \"main\"::Dialogue");
@@ -69,21 +32,22 @@ void checkMain(Cell mainName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installHost(wendcHost);
   int stackBase = 0;
   recordStackTop(&stackBase);
   std::printf("Wendle->C Version %s\n\n", WENDC_VERSION);
   std::fflush(stdout);
   installInterruptHandler();
   try {
-    wendcCommandLine(argc, argv);
+    readCommandLine(argc, argv);
     if (toggles.debugListing) {
       std::FILE* out = setOutputName(".wsc");
       std::printf("[Writing supercombinators to \"%s\"]\n", settings.outputName);
       std::fflush(stdout);
-      loadAllScripts();
+      loadScripts(0);
       std::fprintf(out, "\n/* end of %s */\n", settings.outputName);
     } else {
-      loadAllScripts();
+      loadScripts(0);
       std::FILE* out = setOutputName(".c");
       Cell mainName = findName(findText("main"));
       checkMain(mainName);

@@ -3,25 +3,22 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "input/input.h"
+#include "load/load.h"
 #include "wendc/wendc.h"
 
 namespace {
 
 std::FILE* output = nullptr;
 
-const char* const knownExtensions[] = {".wp",  ".prj", ".hs",  ".lhs",  ".ws",      ".lws",
-                                       ".wen", ".has", ".lit", ".verb", ".prelude", nullptr};
-
 // The name of the file written: the project's or the last script's, without its
 // extension when that is one of ours, with the new extension added.
 char* deriveOutputName(const char* extension) {
   const char* base = scripts.projectLoaded ? scripts.projectName : scripts.names[scripts.namesCount - 1];
   std::size_t keep = std::strlen(base);
-  if (const char* dot = std::strrchr(base, '.'))
-    for (const char* const* e = knownExtensions; *e; e++)
-      if (std::strcmp(dot, *e) == 0) keep = static_cast<std::size_t>(dot - base);
+  if (knownExtension(base) != nullptr) keep = static_cast<std::size_t>(std::strrchr(base, '.') - base);
   char* result = static_cast<char*>(std::malloc(keep + std::strlen(extension) + 1));
   if (result == nullptr) internalError("setOutputName");
   std::memcpy(result, base, keep);

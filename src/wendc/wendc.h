@@ -4,9 +4,30 @@
 
 #include <cstdio>
 
+#include "base/host.h"
+#include "base/options.h"
 #include "storage/storage.h"
 
 inline constexpr const char* WENDC_VERSION = "1.01 (2.28b)";
+
+// wendc's side of the front end's contract, installed by main.
+extern const Host wendcHost;
+
+// Its routines in that contract (base/host.h explains them): every error ends
+// the program, no primitive is ever run, and the code store has no interpreter.
+namespace wendc {
+void driverControl(Control code);
+void machineControl(Control code);
+void primsControl(Control code);
+void errorHeader(int line);
+[[noreturn]] void errorAbort();
+[[noreturn]] void internalError(const char* routine);
+[[noreturn]] void fatalError(const char* message);
+void handleInterrupt();
+Primitive primitiveRoutine(int index);
+int generateCode(Cell name, int arity, Cell body);
+extern const ToggleEntry toggleTable[];
+}  // namespace wendc
 
 // Opens the output file with the extension (".c" or ".wsc"), writes its header
 // comment and returns it; the output name is derived when it is not set.

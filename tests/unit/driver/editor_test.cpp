@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "load/load.h"
+#include "support/capture.h"
 
 namespace {
 

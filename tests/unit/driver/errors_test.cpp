@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "capture.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "load/load.h"
 #include "machine/machine.h"
+#include "prims/prims.h"
 #include "storage/storage.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "base/report.h"
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "input/internal.h"
+#include "load/load.h"
 #include "storage/storage.h"
 #include "support/fixture.h"
 

@@ -1,6 +1,7 @@
 // Tokens and their values, comments, literals and their errors, layout tokens,
 // the repeat string and unlexChar.
 #include "helpers.h"
+#include "support/names.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ struct Case {
   const char* text;
   const char* expected;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
 
 class TokenCases : public LexerTest, public testing::WithParamInterface<Case> {};
 
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"'\\255' '\\xff' '\\o377' '\\NUL' '\\SP'", "char(255) char(255) char(255) char(0) char(32)"},
         // Strings: \& and gaps yield nothing; NUL and backslash are stored escaped.
         Case{"\"ab\\&c\" \"a\\   \\b\" \"\" \"x\\0y\\\\z\"", "str(\"abc\") str(\"ab\") str(\"\") "
-                                                           "str(\"x\\0y\\\\z\")"}));
+                                                           "str(\"x\\0y\\\\z\")"}), RowName());
 
 TEST_F(LexerTest, TheKeywordTableAndTheTokenValues) {
   EXPECT_EQ(line("infixl infixr infix primitive class instance default deriving interface import renaming "
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"x \x01", "ERROR: Unrecognised character '\\1' in column 3"},
         Case{"ab \xc8", "ERROR: Unrecognised character '\\200' in column 4"},
         Case{"}", "ERROR: Misplaced `}'"},
-        Case{"$$", "ERROR: Cannot use $$ without any previous input"}));
+        Case{"$$", "ERROR: Cannot use $$ without any previous input"}), RowName());
 
 TEST_F(LexerTest, TheTokenLengthLimitIs250Characters) {
   std::string ok(250, 'a');

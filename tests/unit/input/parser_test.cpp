@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "helpers.h"
+#include "support/names.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ struct Case {
   const char* text;
   const char* expected;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
 
 // Expressions at the prompt, with the fixities of a small prelude.
 class ExprCases : public InputTest, public testing::WithParamInterface<Case> {
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"f \\x -> x", "ERROR: Syntax error in input (unexpected backslash (lambda))"},
         Case{"", "ERROR: Syntax error in expression (unexpected end of input)"},
         Case{"case x of y", "ERROR: Syntax error in case expression (unexpected token)"},
-        Case{"(a, b", "ERROR: Syntax error in expression (unexpected end of input)"}));
+        Case{"(a, b", "ERROR: Syntax error in expression (unexpected end of input)"}),
+    RowName());
 
 class ParserTest : public InputTest {};
 

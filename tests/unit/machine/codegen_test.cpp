@@ -54,7 +54,7 @@ TEST_F(CodeGenTest, ACaseWithOneAlternativeFailsToTheSharedFail) {
 
 TEST_F(CodeGenTest, CaseAlternativesTestInTurnAndBindTheirFields) {
   Cell f = fn("f");
-  Cell nil = builtins.nameNil, consName = builtins.nameCons;
+  Cell nil = constructors.nameNil, consName = constructors.nameCons;
   int at = compile(f, 1, caseOf(1, {pair(nil, mkInt(0)), pair(consName, o(3))}));
   std::vector<int> expected{iLOAD, 1, iEVAL, iTEST, nil.raw, at + 11, iINT, 0, iUPDATE, 0, iRETURN,
                             iTEST, consName.raw, 0, iLOAD, 3, iUPDATE, 0, iRETURN};
@@ -75,7 +75,7 @@ TEST_F(CodeGenTest, NumericAlternativesUseTheirOwnTests) {
 
 TEST_F(CodeGenTest, GuardsTestInTurnAndTheLastFailsToTheFailLabel) {
   Cell f = fn("f"), p = fn("p", 1), q = fn("q", 1);
-  Cell t = builtins.nameTrue;
+  Cell t = constructors.nameTrue;
   int at = compile(f, 1, guards({pair(ap(p, o(1)), mkInt(1)), pair(ap(q, o(1)), mkInt(2))}));
   std::vector<int> expected{iLOAD, 1, iCELL, p.raw, iMKAP, 1, iEVAL, iTEST, t.raw, at + 15,
                             iINT, 1, iUPDATE, 0, iRETURN,  //
@@ -102,7 +102,7 @@ TEST_F(CodeGenTest, LocalValuesGetPlaceholdersThatTheirValuesOverwrite) {
 TEST_F(CodeGenTest, ConditionalsJumpToTheirEndWhenTheyFallThrough) {
   // f y = (if y then g else h) y: the head is made, so the conditional falls through.
   Cell f = fn("f"), g = fn("g", 1), h = fn("h", 1);
-  Cell t = builtins.nameTrue;
+  Cell t = constructors.nameTrue;
   int at = compile(f, 1, ap(ifThenElse(o(1), g, h), o(1)));
   std::vector<int> expected{iLOAD, 1, iLOAD, 1, iEVAL, iTEST, t.raw, at + 12, iCELL, g.raw, iGOTO, at + 16,
                             iCELL, h.raw, iGOTO, at + 16, iUPDAP, 0, iRETURN};
@@ -111,7 +111,7 @@ TEST_F(CodeGenTest, ConditionalsJumpToTheirEndWhenTheyFallThrough) {
 
 TEST_F(CodeGenTest, AndAndOrBecomeConditionalsWhenOptimised) {
   Cell f = fn("f");
-  Cell t = builtins.nameTrue, fl = builtins.nameFalse;
+  Cell t = constructors.nameTrue, fl = constructors.nameFalse;
   int at = compile(f, 2, ap2(internals.andName, o(2), o(1)));
   std::vector<int> expectedAnd{iLOAD, 2, iEVAL, iTEST, t.raw, at + 11, iLOAD, 1, iUPDATE, 0, iRETURN,
                                iCELL, fl.raw, iUPDATE, 0, iRETURN};
@@ -209,7 +209,7 @@ TEST_F(CodeGenTest, AHundredthLabelIsTooComplex) {
   // n guards use n - 1 labels when the code ends with a return.
   auto manyGuards = [](int n) {
     Cell entries = NIL;
-    for (int i = 0; i < n; i++) entries = cons(pair(builtins.nameTrue, mkInt(i)), entries);
+    for (int i = 0; i < n; i++) entries = cons(pair(constructors.nameTrue, mkInt(i)), entries);
     return ap(GUARD_LIST, entries);
   };
   EXPECT_NO_THROW(compile(f, 1, manyGuards(100)));

@@ -27,7 +27,7 @@ void primIsZero(int base) {
   eval(stackAt(base + 1));
   Cell root = stackAt(base);
   setFst(root, INDIRECTION);
-  setSnd(root, machine.whnfInt == 0 ? builtins.nameTrue : builtins.nameFalse);
+  setSnd(root, machine.whnfInt == 0 ? constructors.nameTrue : constructors.nameFalse);
 }
 
 class EvalTest : public MachineTest {
@@ -123,13 +123,13 @@ TEST_F(EvalTest, ALocalValueIsSharedByItsUses) {
 
 TEST_F(EvalTest, LocalValuesCanReferToThemselves) {
   // let xs = 1 : xs in xs, at the prompt
-  machine.expressionCode = generateCode(NIL, 0, letIn({ap2(builtins.nameCons, mkInt(1), o(1))}, o(1)));
+  machine.expressionCode = generateCode(NIL, 0, letIn({ap2(constructors.nameCons, mkInt(1), o(1))}, o(1)));
   startCounting();
   Cell xs = runExpression();
   EXPECT_EQ(stack.sp, -1);
   EXPECT_EQ(cellsUsed(), 2u);
   eval(xs);
-  EXPECT_EQ(machine.whnfHead, builtins.nameCons);
+  EXPECT_EQ(machine.whnfHead, constructors.nameCons);
   ASSERT_EQ(machine.whnfArgs, 2);
   EXPECT_EQ(intOf(pop()), 1);
   EXPECT_EQ(pop(), xs);
@@ -191,8 +191,8 @@ std::vector<int> charsOf(Cell s) {
   std::vector<int> codes;
   for (;;) {
     eval(s);
-    if (machine.whnfHead == builtins.nameNil) return codes;
-    EXPECT_EQ(machine.whnfHead, builtins.nameCons);
+    if (machine.whnfHead == constructors.nameNil) return codes;
+    EXPECT_EQ(machine.whnfHead, constructors.nameCons);
     Cell c = pop();
     s = pop();
     codes.push_back(charOf(c));
@@ -219,7 +219,7 @@ TEST_F(EvalTest, StringLiteralsExpandOneCharacterAtATime) {
   Cell empty = ap(STRING_LIT, textCell(findText("")));
   eval(empty);
   EXPECT_EQ(fst(empty), INDIRECTION);
-  EXPECT_EQ(snd(empty), builtins.nameNil);
+  EXPECT_EQ(snd(empty), constructors.nameNil);
 }
 
 TEST_F(EvalTest, NumericPatternsMatchOrFail) {

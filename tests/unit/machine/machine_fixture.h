@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "driver/options.h"
-#include "machine/instructions.h"
+#include "base/options.h"
+#include "code/instructions.h"
+#include "code/primitives.h"
 #include "machine/machine.h"
-#include "prims/table.h"
 #include "support/fixture.h"
 #include "types/types.h"
 

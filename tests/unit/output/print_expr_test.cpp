@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "support/fixture.h"

@@ -13,9 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "load/load.h"
 #include "storage/internal.h"
 #include "storage/storage.h"
 

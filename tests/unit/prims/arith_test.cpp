@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "prims_fixture.h"
+#include "support/names.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct IntCase {
   int x, y;
   int expected;  // FAILS: the primitive fails
 };
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.prim << ' ' << c.x << ' ' << c.y; }
 
 class IntArithmetic : public PrimsTest, public testing::WithParamInterface<IntCase> {};
 
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"primMulInt", 300, 300, 24464}, IntCase{"primNegInt", -32768, 0, -32768},
                     IntCase{"primDivInt", 1, 0, FAILS}, IntCase{"primQuotInt", 1, 0, FAILS},
                     IntCase{"primModInt", 1, 0, FAILS}, IntCase{"primRemInt", 1, 0, FAILS},
-                    IntCase{"primIntToChar", 256, 0, FAILS}, IntCase{"primIntToChar", -1, 0, FAILS}));
+                    IntCase{"primIntToChar", 256, 0, FAILS}, IntCase{"primIntToChar", -1, 0, FAILS}), RowName());
 
 TEST_F(PrimsTest, APlusThatLeavesTheSmallRangeGivesABoxedInt) {
   Cell e = ap2(prim("primPlusInt"), mkInt(32767), mkInt(1));
@@ -56,9 +58,9 @@ TEST_F(PrimsTest, CharactersConvertAndCompareByCode) {
   eval(ap(prim("primCharToInt"), mkChar(200)));
   EXPECT_EQ(machine.whnfInt, 200);
   eval(ap2(prim("primLeChar"), mkChar('a'), mkChar('b')));
-  EXPECT_EQ(machine.whnfHead, builtins.nameTrue);
+  EXPECT_EQ(machine.whnfHead, constructors.nameTrue);
   eval(ap2(prim("primEqChar"), mkChar('a'), mkChar('b')));
-  EXPECT_EQ(machine.whnfHead, builtins.nameFalse);
+  EXPECT_EQ(machine.whnfHead, constructors.nameFalse);
 }
 
 struct FloatCase {
@@ -66,6 +68,7 @@ struct FloatCase {
   double x, y;
   double expected;  // NAN: the primitive fails
 };
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.prim << ' ' << c.x << ' ' << c.y; }
 
 class FloatArithmetic : public PrimsTest, public testing::WithParamInterface<FloatCase> {};
 
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatArithmetic,
                                          FloatCase{"primSqrtFloat", -1, 0, NAN}, FloatCase{"primSqrtFloat", 2, 0, std::sqrt(2.0)},
                                          FloatCase{"primLogFloat", 0, 0, NAN}, FloatCase{"primLog10Float", -1, 0, NAN},
                                          FloatCase{"primLog10Float", 1000, 0, 3}, FloatCase{"primAtan2Float", 1, 0, M_PI / 2},
-                                         FloatCase{"primPlusFloat", 0.1, 0.2, 0.1f + 0.2f}));
+                                         FloatCase{"primPlusFloat", 0.1, 0.2, 0.1f + 0.2f}), RowName());
 
 TEST_F(PrimsTest, FloatToIntTruncatesAndKeepsTheLow16Bits) {
   const std::pair<double, int> cases[] = {{70000.0, 4464}, {-2.7, -2}, {2.7, 2}, {-70000.0, -4464}, {32768.0, -32768}};
@@ -102,9 +105,9 @@ TEST_F(PrimsTest, FloatToIntTruncatesAndKeepsTheLow16Bits) {
 TEST_F(PrimsTest, FloatComparisonsAreFalseOnlyWhenOrdered) {
   Cell eq = prim("primEqFloat"), le = prim("primLeFloat");
   eval(ap2(eq, mkFloat(NAN), mkFloat(1)));
-  EXPECT_EQ(machine.whnfHead, builtins.nameTrue);
+  EXPECT_EQ(machine.whnfHead, constructors.nameTrue);
   eval(ap2(le, mkFloat(2), mkFloat(1)));
-  EXPECT_EQ(machine.whnfHead, builtins.nameFalse);
+  EXPECT_EQ(machine.whnfHead, constructors.nameFalse);
 }
 
 // --- Control primitives --------------------------------------------------------------
@@ -158,7 +161,7 @@ TEST_F(PrimsTest, EqualListsOfTuplesCompareOnePairPerCall) {
   Cell e = ap2(prim("primGenericEq"), value(), value());
   compareCalls = 0;
   eval(e);
-  EXPECT_EQ(machine.whnfHead, builtins.nameTrue);
+  EXPECT_EQ(machine.whnfHead, constructors.nameTrue);
   // The lists, two cons pairs, four tuple components, the two [] pairs and the
   // final empty list of pairs.
   EXPECT_EQ(compareCalls, 1 + 2 + 4 + 2 + 1);
@@ -168,6 +171,7 @@ struct OrderCase {
   const char* prim;
   bool whenLess, whenEqual, whenGreater;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.prim; }
 
 class GenericOrder : public PrimsTest, public testing::WithParamInterface<OrderCase> {};
 
@@ -181,7 +185,7 @@ TEST_P(GenericOrder, ReadsTheComparisonCode) {
   Cell gt = ap2(p, ap(green, list({mkInt(3), mkInt(1)})), ap(green, list({mkInt(3)})));
   for (auto [e, expected] : {std::pair{lt, c.whenLess}, {eq, c.whenEqual}, {gt, c.whenGreater}}) {
     eval(e);
-    EXPECT_EQ(machine.whnfHead, expected ? builtins.nameTrue : builtins.nameFalse);
+    EXPECT_EQ(machine.whnfHead, expected ? constructors.nameTrue : constructors.nameFalse);
   }
 }
 
@@ -191,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GenericOrder,
                                          OrderCase{"primGenericLt", true, false, false},
                                          OrderCase{"primGenericLe", true, true, false},
                                          OrderCase{"primGenericGe", false, true, true},
-                                         OrderCase{"primGenericGt", false, false, true}));
+                                         OrderCase{"primGenericGt", false, false, true}), RowName());
 
 TEST_F(PrimsTest, ComparingFunctionsFailsShowingCompareOfBoth) {
   Cell f = prim("primNegInt"), g = prim("primPlusInt");

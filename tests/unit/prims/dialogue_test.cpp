@@ -30,13 +30,13 @@ Cell nth;
 void primProgram(int base) {
   Cell qs = stackAt(base + 2), responses = stackAt(base + 1);
   std::vector<Cell> requests;
-  for (; qs != builtins.nameNil; qs = snd(qs)) requests.push_back(snd(fst(qs)));
-  Cell out = builtins.nameNil;
+  for (; qs != constructors.nameNil; qs = snd(qs)) requests.push_back(snd(fst(qs)));
+  Cell out = constructors.nameNil;
   for (int i = static_cast<int>(requests.size()) - 1; i >= 0; i--) {
     Cell response = PrimsTest::ap2(nth, mkInt(2 * i), responses);
     Cell line = PrimsTest::ap3(internals.print, mkInt(0), response, PrimsTest::str("\n"));
-    out = PrimsTest::ap2(builtins.nameCons, PrimsTest::ap2(builtins.nameAppendChan, PrimsTest::str("stdout"), line), out);
-    out = PrimsTest::ap2(builtins.nameCons, requests[i], out);
+    out = PrimsTest::ap2(constructors.nameCons, PrimsTest::ap2(builtins.nameAppendChan, PrimsTest::str("stdout"), line), out);
+    out = PrimsTest::ap2(constructors.nameCons, requests[i], out);
   }
   updateRoot(base, out);
 }
@@ -110,7 +110,7 @@ TEST_F(DialogueTest, FilesAreWrittenAppendedAndReadBack) {
       ap2(builtins.nameAppendFile, s(out), str("de")),
       ap(builtins.nameReadFile, s(out)),
       ap2(builtins.nameAppendFile, s(path("missing")), str("x")),
-      ap2(builtins.nameWriteFile, s(path("partial")), ap2(builtins.nameCons, mkChar('x'), undefined)),
+      ap2(builtins.nameWriteFile, s(path("partial")), ap2(constructors.nameCons, mkChar('x'), undefined)),
       ap2(builtins.nameWriteFile, s(path("no/such/dir")), str("x")),
   });
   EXPECT_EQ(run(requests), "Success\nSuccess\nStr \"abcde\"\n"
@@ -128,7 +128,7 @@ TEST_F(DialogueTest, StandardInputAndEchoAreHandedOutOnce) {
   Cell first = list({
       ap(builtins.nameReadChan, stdinChan),
       ap(builtins.nameReadChan, stdinChan),
-      ap(builtins.nameEcho, builtins.nameFalse),
+      ap(builtins.nameEcho, constructors.nameFalse),
       ap(builtins.nameReadChan, str("keyboard")),
   });
   EXPECT_EQ(run(first), "Str \"hi\"\n"
@@ -137,8 +137,8 @@ TEST_F(DialogueTest, StandardInputAndEchoAreHandedOutOnce) {
                         "Failure (SearchError \"keyboard\")\n");
   // A new dialogue may use Echo again, once.
   Cell second = list({
-      ap(builtins.nameEcho, builtins.nameTrue),
-      ap(builtins.nameEcho, builtins.nameTrue),
+      ap(builtins.nameEcho, constructors.nameTrue),
+      ap(builtins.nameEcho, constructors.nameTrue),
   });
   EXPECT_EQ(run(second), "Success\nFailure (OtherError \"repeated Echo request\")\n");
 }
@@ -147,7 +147,7 @@ TEST_F(DialogueTest, AnAbandonedWriteLeavesItsFileToTheNextReset) {
   toggles.failOnError = 1;
   Cell undefined = newName(findText("undefined"));
   addPrim(0, undefined, "primFail", NIL);
-  Cell requests = list({ap2(builtins.nameWriteFile, s(path("out")), ap2(builtins.nameCons, mkChar('x'), undefined))});
+  Cell requests = list({ap2(builtins.nameWriteFile, s(path("out")), ap2(constructors.nameCons, mkChar('x'), undefined))});
   testing::internal::CaptureStdout();
   EXPECT_THROW(runDialogue(ap(program, requests)), CommandAbort);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Program error"), std::string::npos);

@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/options.h"
+#include "base/options.h"
+#include "code/primitives.h"
 #include "machine/machine.h"
 #include "prims/prims.h"
-#include "prims/table.h"
 #include "support/fixture.h"
 #include "types/types.h"
 
@@ -39,8 +39,8 @@ class PrimsTest : public Installed {
   static Cell ap3(Cell f, Cell x, Cell y, Cell z) { return ap(ap(ap(f, x), y), z); }
   static Cell str(const char* s) { return ap(STRING_LIT, textCell(findText(s))); }
   static Cell list(std::initializer_list<Cell> xs) {
-    Cell l = builtins.nameNil;
-    for (auto it = xs.end(); it != xs.begin();) l = ap2(builtins.nameCons, *--it, l);
+    Cell l = constructors.nameNil;
+    for (auto it = xs.end(); it != xs.begin();) l = ap2(constructors.nameCons, *--it, l);
     return l;
   }
   static Cell tuple(std::initializer_list<Cell> xs) {
@@ -60,5 +60,5 @@ class PrimsTest : public Installed {
     return out;
   }
   // The text of a value as the evaluating printer shows it.
-  static std::string shown(Cell v) { return written(ap3(internals.print, mkInt(0), v, builtins.nameNil)); }
+  static std::string shown(Cell v) { return written(ap3(internals.print, mkInt(0), v, constructors.nameNil)); }
 };

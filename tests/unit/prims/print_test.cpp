@@ -23,7 +23,7 @@ class PrintTest : public PrimsTest {
   }
   Cell chars(const char* s, Cell rest) {
     if (!*s) return rest;
-    return ap2(builtins.nameCons, mkChar(static_cast<unsigned char>(*s)), chars(s + 1, rest));
+    return ap2(constructors.nameCons, mkChar(static_cast<unsigned char>(*s)), chars(s + 1, rest));
   }
 };
 
@@ -44,8 +44,8 @@ const PrintCase printCases[] = {
     {"(1,)", []([[maybe_unused]] PrintTest& t) { return ap(mkTuple(2), mkInt(1)); }},
     {"(,)", []([[maybe_unused]] PrintTest& t) { return mkTuple(2); }},
     {"[1, 2, 3]", []([[maybe_unused]] PrintTest& t) { return t.list({mkInt(1), mkInt(2), mkInt(3)}); }},
-    {"[]", []([[maybe_unused]] PrintTest& t) { return builtins.nameNil; }},
-    {"[[], [True]]", []([[maybe_unused]] PrintTest& t) { return t.list({builtins.nameNil, t.list({builtins.nameTrue})}); }},
+    {"[]", []([[maybe_unused]] PrintTest& t) { return constructors.nameNil; }},
+    {"[[], [True]]", []([[maybe_unused]] PrintTest& t) { return t.list({constructors.nameNil, t.list({constructors.nameTrue})}); }},
     {"\"a\\\"b'\"", []([[maybe_unused]] PrintTest& t) { return t.str("a\"b'"); }},
     {"'\"'", []([[maybe_unused]] PrintTest& t) { return mkChar('"'); }},
     {"'\\''", []([[maybe_unused]] PrintTest& t) { return mkChar('\''); }},
@@ -61,7 +61,7 @@ const PrintCase printCases[] = {
     {"{dict}", []([[maybe_unused]] PrintTest& t) { return ap(DICT_REF, Cell(0)); }},
     // Failures are shown unevaluated in braces and the output goes on.
     {"[1, 2] ++ {undefined}",
-     []([[maybe_unused]] PrintTest& t) { return t.ap2(builtins.nameCons, mkInt(1), t.ap2(builtins.nameCons, mkInt(2), t.undefined)); }},
+     []([[maybe_unused]] PrintTest& t) { return t.ap2(constructors.nameCons, mkInt(1), t.ap2(constructors.nameCons, mkInt(2), t.undefined)); }},
     {"[{undefined}, 2]", []([[maybe_unused]] PrintTest& t) { return t.list({t.undefined, mkInt(2)}); }},
     {"\"ab\" ++ {undefined}", []([[maybe_unused]] PrintTest& t) { return t.chars("ab", t.undefined); }},
     {"\"a\" ++ [{undefined}, 'c']", []([[maybe_unused]] PrintTest& t) { return t.chars("a", t.list({t.undefined, mkChar('c')})); }},
@@ -83,8 +83,8 @@ TEST_F(PrintTest, PrintingIsLazy) {
   // Only the first character is produced; the elements wait in printing calls.
   Cell second = ap2(plus, mkInt(1), mkInt(2));
   Cell value = list({mkInt(1), second});
-  eval(ap3(internals.print, mkInt(0), value, builtins.nameNil));
-  EXPECT_EQ(machine.whnfHead, builtins.nameCons);
+  eval(ap3(internals.print, mkInt(0), value, constructors.nameNil));
+  EXPECT_EQ(machine.whnfHead, constructors.nameCons);
   EXPECT_EQ(top(), mkChar('['));
   EXPECT_NE(fst(second), INDIRECTION);
   clearStack();
@@ -94,22 +94,22 @@ TEST_F(PrintTest, PrintingIsLazy) {
 
 TEST_F(PrintTest, TheNonEvaluatingPrinterShowsTheGraphAsItIs) {
   Cell e = ap2(plus, mkInt(1), mkInt(2));
-  EXPECT_EQ(written(ap3(internals.nprint, mkInt(0), list({e}), builtins.nameNil)), "[primPlusInt 1 2]");
+  EXPECT_EQ(written(ap3(internals.nprint, mkInt(0), list({e}), constructors.nameNil)), "[primPlusInt 1 2]");
   EXPECT_NE(fst(e), INDIRECTION);
   // The contents of a file not read yet are not read by showing them.
   Cell contents = ::pair(FILE_REF, Cell(0));
-  EXPECT_EQ(written(ap3(internals.nprint, mkInt(0), ap(just, contents), builtins.nameNil)), "Just {file}");
+  EXPECT_EQ(written(ap3(internals.nprint, mkInt(0), ap(just, contents), constructors.nameNil)), "Just {file}");
   EXPECT_EQ(fst(contents), FILE_REF);
 }
 
 TEST_F(PrintTest, WithoutShowingFailuresTheWriterReturnsTheMessage) {
   // The message of error itself; any other failure in braces, then the rest.
   std::FILE* f = std::tmpfile();
-  Cell message = writeString(f, chars("ok", ap2(builtins.nameCons, ap(internals.error, str("boom")), str("!"))), false);
+  Cell message = writeString(f, chars("ok", ap2(constructors.nameCons, ap(internals.error, str("boom")), str("!"))), false);
   EXPECT_EQ(std::ftell(f), 2);
   std::fclose(f);
   EXPECT_EQ(written(message), "boom");
-  Cell other = writeString(std::tmpfile(), ap2(builtins.nameCons, undefined, str("!")), false);
+  Cell other = writeString(std::tmpfile(), ap2(constructors.nameCons, undefined, str("!")), false);
   EXPECT_EQ(written(other), "{undefined}!");
   EXPECT_EQ(written(writeString(std::tmpfile(), undefined, false)), "{undefined}");
 }

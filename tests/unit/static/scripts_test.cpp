@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "load/load.h"
 #include "trees.h"
 
 using namespace trees;

@@ -1,4 +1,3 @@
-#include "prims/table.h"
 #include "support/fixture.h"
 
 using GcTest = Installed;
@@ -42,13 +41,13 @@ TEST_F(GcTest, ReachableCellsSurviveAndIndirectionsAreShortCircuited) {
 }
 
 TEST_F(GcTest, ACycleOfIndirectionsBecomesTheBlackHole) {
-  internals.blackHole = newName(findText("Gc Black Hole"));
+  heap.blackHole = newName(findText("Gc Black Hole"));
   Cell a = ap(INDIRECTION, NIL);
   Cell b = ap(INDIRECTION, a);
   setSnd(a, b);
   push(ap(a, NIL));
   garbageCollect();
-  EXPECT_EQ(fst(stackAt(0)), internals.blackHole);
+  EXPECT_EQ(fst(stackAt(0)), heap.blackHole);
 }
 
 namespace {

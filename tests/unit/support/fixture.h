@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "storage/storage.h"
 
 class Installed : public testing::Test {

@@ -2,7 +2,9 @@
 // and pattern bindings, compared in the printed core form.
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
+#include "base/options.h"
+#include "static/static.h"
+#include "support/names.h"
 #include "translate/translate.h"
 #include "trees.h"
 
@@ -14,6 +16,7 @@ struct Case {
   const char* input;
   const char* core;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.input; }
 
 class CoreExpressions : public TranslateFixture, public testing::WithParamInterface<Case> {};
 
@@ -51,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"(let () x)", "x"},
         Case{"(let (((fun y (() 1))) ((fun x (() y)))) (f x))", "(let y{-> 1} in (let x{-> y} in (f x)))"},
         Case{"(if (:: (f x) ()) (list) (g (lambda (y) y)))", "(if (f x) [] (g (let v0{y -> y} in v0)))"},
-        Case{"(f 'c' \"s\" &2 $d #2 ())", "(f 'c' \"s\" &2 $d #2 ())"}));
+        Case{"(f 'c' \"s\" &2 $d #2 ())", "(f 'c' \"s\" &2 $d #2 ())"}), RowName());
 
 TEST_F(Core, RightSides) {
   struct {
@@ -75,6 +78,7 @@ struct PatternCase {
   const char* group;
   const char* bindings;
 };
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.group; }
 
 class PatternBindings : public TranslateFixture, public testing::WithParamInterface<PatternCase> {};
 
@@ -105,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{true, "((pat (@ p (Just x)) e))",
                     "x{-> (_SEL Just p 1)} p{-> (let v0{(@ v1 (Just _)) -> v1} in (v0 e))}"},
         // An irrefutable pattern needs no checker.
-        PatternCase{true, "((pat (@ p q) e))", "q{-> p} p{-> e}"}));
+        PatternCase{true, "((pat (@ p q) e))", "q{-> p} p{-> e}"}), RowName());
 
 TEST_F(Core, RefutedPatternsKeepOnlyTheShape) {
   struct {

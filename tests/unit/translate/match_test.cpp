@@ -2,7 +2,8 @@
 // groups with their free slots, and the internal errors of the passes.
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
+#include "base/options.h"
+#include "support/names.h"
 #include "translate/translate.h"
 #include "trees.h"
 
@@ -26,6 +27,7 @@ struct Case {
   const char* tree;
   bool conformality = true;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.alternatives; }
 
 class Rows : public TranslateFixture, public testing::WithParamInterface<Case> {};
 
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
              "(let [] [v0/1 free[%1] used[] = (let [] [v1/1 free[%2 %1] used[] = (+ (+ %1 %2) %3)] in (v1 2))] "
              "in (v0 1))"},
         // Dictionary parameters are ordinary variables of the frame.
-        Case{"(($d x) (f $d x))", "(f %2 %1)"}));
+        Case{"(($d x) (f $d x))", "(f %2 %1)"}), RowName());
 
 TEST_F(Rows, StringEscapesOfTheTextStore) {
   // In the text store a backslash is doubled and NUL is a backslash and one more character.

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "driver/options.h"
-#include "prims/table.h"
+#include "base/options.h"
+#include "code/primitives.h"
+#include "driver/driver.h"
 #include "translate/translate.h"
 #include "types/types.h"
 
@@ -66,8 +67,8 @@ struct Reader {
     std::string w = word();
     if (w == "_") return WILDCARD;
     if (w == "nil") return Cell();
-    if (w == "[]") return builtins.nameNil;
-    if (w == ":") return builtins.nameCons;
+    if (w == "[]") return constructors.nameNil;
+    if (w == ":") return constructors.nameCons;
     if (w[0] == '#') return mkTuple(std::atoi(w.c_str() + 1));
     if (w[0] == '&') return ap(DICT_REF, Cell(std::atoi(w.c_str() + 1)));
     if (w[0] == '$') return ap(DICT_PARAM, textCell(findText(w.c_str() + 1)));
@@ -537,11 +538,13 @@ void TranslateFixture::SetUp() {
   builtins.nameZero = newName(findText("zero"));
   toggles.conformality = 1;
   generated.clear();
-  codeGeneratorHook = capture;
+  Host capturing = host();
+  capturing.generateCode = capture;
+  installHost(capturing);
 }
 
 void TranslateFixture::TearDown() {
-  codeGeneratorHook = nullptr;
+  installHost(interpreterHost);
   toggles = Toggles{};
   builtins = Builtins{};
 }

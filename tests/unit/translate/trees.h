@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
 #include "storage/storage.h"
+#include "support/fixture.h"
 
 // Reads one expression. Atoms: integers, 'c', "text", _ , () , [] , : , #n (tuple),
 // &n (dictionary reference), $d (dictionary parameter), nil, Capitalised

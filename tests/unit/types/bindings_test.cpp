@@ -11,7 +11,7 @@ class BindingsTest : public InferTest {
   void SetUp() override {
     InferTest::SetUp();
     one = mkInt(1);
-    t = builtins.nameTrue;
+    t = constructors.nameTrue;
     x = keep(var("x"));
     y = keep(var("y"));
     f = keep(var("f"));

@@ -13,10 +13,10 @@ TEST_F(BuiltinsTest, ConstructorsHaveTheirNumbersAritiesTypesAndOrder) {
     int arity, number;
     const char* type;
   } cases[] = {
-      {builtins.nameNil, "[]", 0, 0, "[a]"},
-      {builtins.nameCons, ":", 2, 1, "a -> [a] -> [a]"},
-      {builtins.nameFalse, "False", 0, 0, "Bool"},
-      {builtins.nameTrue, "True", 0, 1, "Bool"},
+      {constructors.nameNil, "[]", 0, 0, "[a]"},
+      {constructors.nameCons, ":", 2, 1, "a -> [a] -> [a]"},
+      {constructors.nameFalse, "False", 0, 0, "Bool"},
+      {constructors.nameTrue, "True", 0, 1, "Bool"},
       {builtins.nameReadFile, "ReadFile", 1, 0, "String -> Request"},
       {builtins.nameWriteFile, "WriteFile", 2, 1, "String -> String -> Request"},
       {builtins.nameAppendFile, "AppendFile", 2, 2, "String -> String -> Request"},
@@ -51,7 +51,7 @@ TEST_F(BuiltinsTest, ConstructorsHaveTheirNumbersAritiesTypesAndOrder) {
 }
 
 TEST_F(BuiltinsTest, TypeConstructorsListTheirConstructorsInOrder) {
-  EXPECT_EQ(showExpr(tycon(builtins.typeBool).defn), showExpr(list({builtins.nameFalse, builtins.nameTrue})));
+  EXPECT_EQ(showExpr(tycon(builtins.typeBool).defn), showExpr(list({constructors.nameFalse, constructors.nameTrue})));
   EXPECT_EQ(length(tycon(builtins.typeRequest).defn), 9);
   EXPECT_EQ(fst(tycon(builtins.typeRequest).defn), builtins.nameReadFile);
   EXPECT_EQ(length(tycon(builtins.typeResponse).defn), 4);

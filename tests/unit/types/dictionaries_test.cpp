@@ -1,6 +1,6 @@
 // Dictionaries, the per-class index, the instance order and the evidence search,
 // on hand-made classes: Eq with two members, Ord a subclass of Eq with one.
-#include "prims/table.h"
+#include "code/primitives.h"
 #include "types/infer_fixture.h"
 
 namespace {

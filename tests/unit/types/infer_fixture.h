@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/capture.h"
-#include "driver/options.h"
+#include "base/options.h"
 #include "input/input.h"
 #include "output/output.h"
+#include "static/static.h"
+#include "support/capture.h"
 #include "support/fixture.h"
 #include "types/infer.h"
 #include "types/type_reader.h"

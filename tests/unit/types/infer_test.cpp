@@ -12,9 +12,9 @@ class ExprTest : public InferTest {
     InferTest::SetUp();
     one = mkInt(1);
     chr = mkChar('a');
-    t = builtins.nameTrue;
-    nil = builtins.nameNil;
-    colon = builtins.nameCons;
+    t = constructors.nameTrue;
+    nil = constructors.nameNil;
+    colon = constructors.nameCons;
     x = keep(var("x"));
     y = keep(var("y"));
     f = keep(var("f"));

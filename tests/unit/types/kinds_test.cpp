@@ -1,6 +1,7 @@
 #include <functional>
 
-#include "driver/options.h"
+#include "base/options.h"
+#include "static/static.h"
 #include "types/types_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "load/load.h"
 #include "static/static.h"
 #include "types/infer_fixture.h"
 

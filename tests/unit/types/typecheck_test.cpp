@@ -12,7 +12,7 @@ class TypeCheckTest : public InferTest {
   void SetUp() override {
     InferTest::SetUp();
     one = mkInt(1);
-    t = builtins.nameTrue;
+    t = constructors.nameTrue;
     x = keep(var("x"));
     y = keep(var("y"));
     c = defineClass("C", "", {{"m", "a -> b -> b", "* -> * -> *"}});
@@ -94,7 +94,7 @@ TEST_F(TypeCheckTest, AMemberMayNeedNothingButItsOwnDictionary) {
   Cell eqEq = findName(findText("=="));
   Cell z = var("z");
   auto headEq = [&] { return ifThen(app(eqEq, {z, z}), y, y); };
-  Cell uses = implementation({alt({app(builtins.nameCons, {z, WILDCARD}), y}, headEq())});
+  Cell uses = implementation({alt({app(constructors.nameCons, {z, WILDCARD}), y}, headEq())});
   Cell onLists = defineInstance("C [a]", "", {"*"}, list({uses}));
   EXPECT_EQ(load(NIL, list({onLists})),
             "Type checking\nERROR: Cannot derive instance in instance member binding\n"

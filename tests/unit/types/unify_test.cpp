@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "support/names.h"
 #include "types/types_fixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ const UnifyCase unifyCases[] = {
     {"a", "Maybe", false, KINDS_DO_NOT_MATCH, "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnifyTest, testing::ValuesIn(unifyCases));
+INSTANTIATE_TEST_SUITE_P(Cases, UnifyTest, testing::ValuesIn(unifyCases), RowName());
 
 TEST_F(TypesTest, UnifyingAVariableWithItselfBindsNothing) {
   ASSERT_TRUE(unify(r.type("a"), 0, r.type("a"), 0));

@@ -1,9 +1,13 @@
 // Instruction word counts, the code store and the emission rules shared by both
 // code generators.
-#include "machine/instructions.h"
+#include "code/instructions.h"
+
+#include "base/host.h"
 
 std::int16_t* codeStore = nullptr;
 CodeGenState codeGen;
+
+int generateCode(Cell name, int arity, Cell body) { return host().generateCode(name, arity, body); }
 
 int instrWords(int op) {
   switch (op) {

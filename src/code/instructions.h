@@ -44,7 +44,7 @@ int instrWords(int op);
 extern std::int16_t* codeStore;
 
 // Generates the code of one supercombinator (name NIL: the expression at the
-// prompt) and returns its address. Defined by each program.
+// prompt) and returns its address: the program's code generator (base/host.h).
 int generateCode(Cell name, int arity, Cell body);
 
 // ---------------------------------------------------------------------------

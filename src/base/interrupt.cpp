@@ -3,7 +3,8 @@
 // it at once (immediate) or leaves it pending (deferred, during a collection).
 #include <csignal>
 
-#include "driver/report.h"
+#include "base/host.h"
+#include "base/report.h"
 
 volatile std::sig_atomic_t interruptRequested = 0;
 
@@ -36,3 +37,5 @@ bool setBreakMode(bool immediate) {
 }
 
 bool breakModeImmediate() { return breakState.immediate; }
+
+void handleInterrupt() { host().handleInterrupt(); }

@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/control.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "load/load.h"
+
+#include "base/control.h"
+#include "base/options.h"
+#include "base/report.h"
 #include "input/input.h"
 #include "static/static.h"
 #include "storage/storage.h"
 #include "translate/translate.h"
 #include "types/types.h"
+
+ScriptList scripts;
 
 namespace {
 
@@ -56,6 +60,16 @@ void setLastFile(const char* name, int line) {
   loader.lastLine = line;
 }
 
+void addScriptName(const char* s) {
+  if (s[0] == '-' || s[0] == '+') {
+    processOption(s);
+    return;
+  }
+  if (scripts.namesCount >= MAX_SCRIPTS) errorAt(0, "Too many script files (maximum of %d allowed)", MAX_SCRIPTS);
+  scripts.names[scripts.namesCount] = copyString(s);
+  scripts.namesCount++;
+}
+
 const char* lastFileName() { return loader.lastFile; }
 int lastFileLine() { return loader.lastLine; }
 
@@ -76,7 +90,7 @@ void readScript(const char* name, long size) {
 
 // Mark i - 1 holds the state after scripts 0 .. i - 1, so restoring it drops
 // script i and everything after it; the prelude has no mark of its own.
-void readScripts(int start) {
+void loadScripts(int start) {
   for (int i = start; i < scripts.namesCount; i++) {
     FileInfo info = fileInfo(scripts.names[i]);
     if (i < scripts.scriptsLoaded && info.time != scripts.times[i]) {
@@ -96,6 +110,10 @@ void readScripts(int start) {
       scripts.scriptsLoaded = i + 1;
     }
   }
+}
+
+void readScripts(int start) {
+  loadScripts(start);
   if (toggles.listFiles) listLoadedScripts();
   if (scripts.scriptsLoaded <= 1) setLastFile(nullptr, 0);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "capture.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Settings, toggles, option strings and the script list, shared by both programs.
+// Settings, toggles and option strings, shared by both programs.
 #pragma once
 
 #include <cstdint>
@@ -30,45 +30,35 @@ struct ToggleEntry {
   const char* description;
   std::int16_t* flag;
 };
-// Each program defines its own table; its order is that of the help listing.
-extern const ToggleEntry toggleTable[];
+// Each program's host has its own table (base/host.h), in the order of its help
+// listing. The entries both programs have are these:
+namespace sharedToggles {
+inline constexpr ToggleEntry showDicts{'d', "Show dictionary values in output exprs", &toggles.showDicts};
+inline constexpr ToggleEntry gcMessages{'g', "Print no. cells recovered after gc", &toggles.gcMessages};
+inline constexpr ToggleEntry conformality{'c', "Test conformality for pattern bindings", &toggles.conformality};
+inline constexpr ToggleEntry literateErrors{'e', "Warn about errors in literate scripts", &toggles.literateErrors};
+inline constexpr ToggleEntry fromIntegerLits{'i', "Apply fromInteger to integer literals", &toggles.fromIntegerLits};
+inline constexpr ToggleEntry optimiseAndOr{'o', "Optimise use of (&&) and (||)", &toggles.optimiseAndOr};
+inline constexpr ToggleEntry catchAmbiguous{'u', "Catch ambiguously typed top-level vars", &toggles.catchAmbiguous};
+inline constexpr ToggleEntry progressDots{'.', "Print dots to show progress", &toggles.progressDots};
+inline constexpr ToggleEntry overloadSingleton{'1', "Overload singleton list notation", &toggles.overloadSingleton};
+inline constexpr ToggleEntry endOfTable{'\0', nullptr, nullptr};
+}  // namespace sharedToggles
 
 inline constexpr int DEFAULT_HEAP = 28000;
 inline constexpr int MIN_HEAP = 7500;
 inline constexpr int MAX_HEAP = 32765;
-inline constexpr int MAX_SCRIPTS = 64;
 
 struct Settings {
   int heapSize = DEFAULT_HEAP;
   char* prompt = nullptr;
   char* repeatString = nullptr;
   char* outputName = nullptr;
+  bool heapSizeFixed = false;  // the heap exists: -h is refused
 };
 extern Settings settings;
-
-// The prelude (entry 0) and the scripts after it.
-struct ScriptList {
-  char* names[MAX_SCRIPTS] = {};
-  long times[MAX_SCRIPTS] = {};
-  int namesCount = 1;
-  int scriptsLoaded = 0;
-  char* projectName = nullptr;
-  bool projectLoaded = false;
-};
-extern ScriptList scripts;
 
 char* copyString(const char* s);  // owned copy; "String storage space exhausted"
 void setText(char*& slot, const char* s);  // replaces an owned text, freeing the old one
 void processOption(const char* s);
-void addScriptName(const char* s);
 void optionHelp();
-
-// Loading: both programs read the prelude, the scripts and project files alike.
-void readScripts(int start);  // brings the loaded scripts up to date from entry start on
-void readScript(const char* name, long size);
-void dropScripts(int start);  // forgets entries from start on and what they produced
-void useProject(const char* name);
-void forgetProject();
-void listLoadedScripts();  // "Wendle session for:" and the loaded scripts
-const char* lastFileName();  // the place :edit opens, nullptr when none
-int lastFileLine();

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture.h"
-#include "driver/options.h"
-#include "driver/report.h"
+#include "base/options.h"
+#include "base/report.h"
+#include "load/load.h"
 #include "storage/storage.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -14,15 +15,14 @@ namespace {
 class OptionsTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedHeapSize_ = heap.size;
-    heap.size = 0;
+    settings.heapSizeFixed = false;
     toggles = Toggles{};
     settings.heapSize = DEFAULT_HEAP;
     setText(settings.prompt, "?");
     setText(settings.repeatString, "$$");
   }
   void TearDown() override {
-    heap.size = savedHeapSize_;
+    settings.heapSizeFixed = heap.size != 0;
     toggles = Toggles{};
     settings.heapSize = DEFAULT_HEAP;
     dropNames();
@@ -44,9 +44,6 @@ class OptionsTest : public testing::Test {
     }
     return "no error";
   }
-
- private:
-  int savedHeapSize_ = 0;
 };
 
 TEST_F(OptionsTest, HeapSizeIsKeptWithinItsBounds) {
@@ -90,7 +87,7 @@ TEST_F(OptionsTest, Errors) {
   EXPECT_EQ(errorOf("+z"), "ERROR: Unknown toggle `z'\n");
   EXPECT_EQ(errorOf("+s-g"), "ERROR: Unknown toggle `-'\n");
   EXPECT_EQ(toggles.showStats, 1);  // letters before the failing one keep their effect
-  heap.size = MIN_HEAP;
+  settings.heapSizeFixed = true;  // as once the heap exists
   EXPECT_EQ(errorOf("-h9000"), "ERROR: Cannot change heap size\n");
   EXPECT_EQ(errorOf("+th9000"), "ERROR: Cannot change heap size\n");
   EXPECT_EQ(toggles.showType, 1);

@@ -1,18 +1,17 @@
-// Settings, toggles, option strings and the script list, shared by both programs.
-// Each program supplies its own toggleTable; everything here only walks it.
-#include "driver/options.h"
+// Settings, toggles and option strings, shared by both programs. Each program
+// supplies its own toggle table through its host; everything here only walks it.
+#include "base/options.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/report.h"
-#include "storage/storage.h"
+#include "base/host.h"
+#include "base/report.h"
 
 Toggles toggles;
 Settings settings;
-ScriptList scripts;
 
 char* copyString(const char* s) {
   char* copy = static_cast<char*>(std::malloc(std::strlen(s) + 1));
@@ -29,7 +28,7 @@ void setText(char*& slot, const char* s) {
 namespace {
 
 const ToggleEntry* findToggle(char letter) {
-  for (const ToggleEntry* t = toggleTable; t->letter != '\0'; t++)
+  for (const ToggleEntry* t = host().toggleTable; t->letter != '\0'; t++)
     if (t->letter == letter) return t;
   return nullptr;
 }
@@ -58,7 +57,7 @@ void processOption(const char* s) {
     char c = *p++;
     switch (c) {
       case 'h':
-        if (heap.size != 0) errorAt(0, "Cannot change heap size");
+        if (settings.heapSizeFixed) errorAt(0, "Cannot change heap size");
         p = readHeapSize(p);
         break;
       case 'p':
@@ -75,19 +74,10 @@ void processOption(const char* s) {
   }
 }
 
-void addScriptName(const char* s) {
-  if (s[0] == '-' || s[0] == '+') {
-    processOption(s);
-    return;
-  }
-  if (scripts.namesCount >= MAX_SCRIPTS) errorAt(0, "Too many script files (maximum of %d allowed)", MAX_SCRIPTS);
-  scripts.names[scripts.namesCount] = copyString(s);
-  scripts.namesCount++;
-}
-
 void optionHelp() {
   std::printf("TOGGLES: groups begin with +/- to turn options on/off resp.\n");
-  for (const ToggleEntry* t = toggleTable; t->letter != '\0'; t++) std::printf("%-5c%s\n", t->letter, t->description);
+  const ToggleEntry* table = host().toggleTable;
+  for (const ToggleEntry* t = table; t->letter != '\0'; t++) std::printf("%-5c%s\n", t->letter, t->description);
   std::printf("\nOTHER OPTIONS: (leading + or - makes no difference)\n");
   std::printf("%-5s%s\n", "hnum", "Set heap size (cannot be changed within Wendle)");
   std::printf("%-5s%s\n", "pstr", "Set prompt string to str");
@@ -95,7 +85,7 @@ void optionHelp() {
   std::printf("\nCurrent settings: ");
   for (int on = 1; on >= 0; on--) {
     bool any = false;
-    for (const ToggleEntry* t = toggleTable; t->letter != '\0'; t++) {
+    for (const ToggleEntry* t = table; t->letter != '\0'; t++) {
       if ((*t->flag != 0) != (on == 1)) continue;
       if (!any) std::putchar(on ? '+' : '-');
       any = true;

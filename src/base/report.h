@@ -1,6 +1,6 @@
 // Error reports, the progress display and keyboard interrupts: the routines every
-// module reports through. The error routines are defined by each program; the
-// progress display is shared.
+// module reports through. The error routines and the answer to an interrupt are
+// each program's own (base/host.h); the progress display is shared.
 #pragma once
 
 #include <csignal>
@@ -18,12 +18,6 @@ void errorHeader(int line);
 [[noreturn]] void internalError(const char* routine);
 [[noreturn]] void fatalError(const char* message);
 
-// The name of the file being read (for error headers), or nullptr.
-void setCurrentFile(const char* name);
-const char* currentFile();
-// The place that :edit opens; set when a script is read and by errors while reading.
-void setLastFile(const char* name, int line);
-
 // Progress display of the front-end phases.
 void progressStart(const char* phase, long total);
 void progressStep(long count);
@@ -31,12 +25,12 @@ void progressEnd();
 void progressBreak();
 
 // Keyboard interrupts. The signal handler only records the request; poll points
-// act on it through handleInterrupt (storage.h) when the mode is immediate.
+// act on it through handleInterrupt, the program's answer, when the mode is immediate.
 extern volatile std::sig_atomic_t interruptRequested;
 void installInterruptHandler();
 bool setBreakMode(bool immediate);  // returns the previous mode; immediate acts on a pending request
 bool breakModeImmediate();
-void handleInterrupt();  // per program: does nothing while deferred
+void handleInterrupt();  // does nothing while deferred
 inline void pollInterrupt() {
   if (interruptRequested) handleInterrupt();
 }

@@ -1,0 +1,1 @@
+twice f x = f (f x)
