@@ -54,7 +54,7 @@ typedef struct {
 extern WrStatistics wrStats;
 
 extern Cell wrStack[];
-#define WR_STACK_SIZE (1 << 18)
+#define WR_STACK_SIZE (1 << 14)
 extern char *wrCStackLimit;
 
 /* heap.c */
