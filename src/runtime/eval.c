@@ -13,7 +13,7 @@ Cell *wrStackLimit = wrStack + WR_STACK_SIZE - 1;
 Cell wrHead;
 char *wrCStackLimit;
 WrFunction *wrFuns;
-int wrNumFuns;
+long wrNumFuns;
 
 /* String literals are kept as their place relative to one address of the
  * program's image, so that a pair's snd can hold it. */
@@ -197,8 +197,6 @@ static inline Cell quickValue(Cell c) {
 #define WAIT_Y(op) ((Cell)(WR_FUN + 2 * (op) + 1))
 
 Cell wrEvalSlow(Cell n) {
-  Cell v = quickValue(n);
-  if (v) return v;
   Cell *sp = wrSp;
   Cell *const entry = sp;
   Cell *base = sp;

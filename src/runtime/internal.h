@@ -34,7 +34,7 @@ typedef struct {
 } WrFunction;
 
 extern WrFunction *wrFuns;
-extern int wrNumFuns;
+extern long wrNumFuns;
 
 /* Cells the library holds itself; the collector keeps them up to date. */
 enum {
