@@ -158,7 +158,7 @@ static void pFopen(int mode) {
   (void)mode;
   Cell *b = wrSp - 3;
   char path[257];
-  Cell contents = evalText(b[3], path) && !isDirectory(path) ? wrOpenFile(path) : 0;
+  Cell contents = evalText(b[3], path) ? wrOpenFile(path) : 0;
   if (!contents) {
     wrSetRoot(b, b[2]);
     return;
