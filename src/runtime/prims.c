@@ -72,6 +72,10 @@ static void pStrict(int mode) {
 
 /* --- Int ----------------------------------------------------------------- */
 
+/* The entries marked with an operation in the table are done by the
+ * evaluator itself (eval.c), which never calls these routines; they state the
+ * same operations, so that every entry has its routine. */
+
 #define INT_BINARY(fn, expr)      \
   static void fn(int mode) {      \
     (void)mode;                   \
