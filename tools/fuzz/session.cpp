@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "base/control.h"
@@ -165,8 +166,12 @@ void startInput(const unsigned char* data, std::size_t size) {
 void startSession() {
   if (started) return;
   started = true;
-  char dir[] = "/tmp/wendle-fuzz-XXXXXX";
+  static char dir[] = "/tmp/wendle-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) finding("no scratch directory", "");
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
   Host fuzzHost = interpreterHost;
   fuzzHost.internalError = noteInternalError;
   installHost(fuzzHost);
