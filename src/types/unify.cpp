@@ -61,6 +61,12 @@ bool unifySpines(Cell t1, int o1, Cell t2, int o2) {
     if (x != NO_VAR) return bindVarToType(x, t2, o2);
     if (y != NO_VAR) return bindVarToType(y, t1, o1);
     if (cellKind(t1) == APPLICATION && cellKind(t2) == APPLICATION) {
+      // Arguments paired from the right need not have one kind: in (a [] b)
+      // against ([t] -> [t]), [] meets [t].
+      if (!sameKind(getKind(snd(t1), o1), getKind(snd(t2), o2))) {
+        checker.work.unifyFailure = KINDS_DO_NOT_MATCH;
+        return false;
+      }
       if (!unify(snd(t1), o1, snd(t2), o2)) return false;
       t1 = fst(t1);
       t2 = fst(t2);

@@ -64,6 +64,8 @@ const UnifyCase unifyCases[] = {
     {"m", "Int", false, KINDS_DO_NOT_MATCH, "", ""},
     {"m", "a", false, KINDS_DO_NOT_MATCH, "", ""},
     {"a", "Maybe", false, KINDS_DO_NOT_MATCH, "", ""},
+    // Matched from the right, [] meets [c]: one head with different argument counts.
+    {"f [] b", "[c] -> d", false, KINDS_DO_NOT_MATCH, "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnifyTest, testing::ValuesIn(unifyCases), RowName());
