@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "base/report.h"
 #include "driver/driver.h"
+#include "driver/lineeditor.h"
 #include "input/input.h"
 #include "load/load.h"
 #include "storage/storage.h"
@@ -63,6 +64,7 @@ bool runCommand(int code) {
 // A command abandoned by an interrupt may leave the name of a file it was reading.
 void driverControl(Control code) {
   if (code == Control::RESET) setCurrentFile(nullptr);
+  if (code == Control::EXIT) closeLineEditor();
 }
 
 void initialise(int argc, char** argv) {
@@ -93,7 +95,10 @@ void interpreter(int argc, char** argv) {
         clearDeadNativeStack();
         controlBroadcast(Control::RESET);
         restoreScriptMark(scripts.scriptsLoaded - 1);
-        promptLine(settings.prompt);
+        if (const char* typed = editLine(settings.prompt))
+          editedPromptLine(typed);
+        else
+          promptLine(settings.prompt);
         std::fflush(stdout);
         if (!runCommand(readCommand(commandTable, ':', '!'))) return;
       }
