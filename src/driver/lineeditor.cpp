@@ -297,7 +297,6 @@ bool openLineEditor() {
   el_wset(e.editor, EL_ADDFN, L"wendle-complete", L"Complete a name, a command or a file name", completeWord);
   el_set(e.editor, EL_BIND, "^I", "wendle-complete", nullptr);
   el_set(e.editor, EL_BIND, "^R", "em-inc-search-prev", nullptr);
-  el_set(e.editor, EL_BIND, "^S", "em-inc-search-next", nullptr);
   el_source(e.editor, nullptr);  // the user's ~/.editrc, as every program built on this editor reads it
   return true;
 }
