@@ -297,7 +297,7 @@ void BM_LoadGenerated(benchmark::State& state) {
   state.counters["names"] = names;
   state.counters["code_words"] = codeWords;
 }
-BENCHMARK(BM_LoadGenerated)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadGenerated)->Arg(100)->Arg(180)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A long script for the reader, lexer, layout and grammar alone: functions of
 // many equations, each with a comment, a signature, guards and a where clause.

@@ -353,7 +353,6 @@ const char* editLine(const char* prompt) {
     int count = 0;
     {
       EditingScope scope;
-      el_resize(e.editor);  // the window may have changed while a command ran
       const wchar_t* typed = el_wgets(e.editor, &count);
       if (typed != nullptr && count > 0) {
         e.line = bytesOf(typed, count);

@@ -1,5 +1,5 @@
 // wendc's error reports and keyboard interrupt: there is no command loop, so
-// every error ends the compilation.
+// every error ends the compilation, and its output file with it.
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,12 +20,14 @@ void wendc::errorHeader(int line) {
 }
 
 void wendc::errorAbort() {
+  discardOutputFile();
   std::printf("\nAborting compilation\n");
   std::fflush(stdout);
   std::exit(1);
 }
 
 void wendc::internalError(const char* routine) {
+  discardOutputFile();
   std::fflush(stdout);
   std::printf("\nINTERNAL ERROR: %s\n", routine);
   controlBroadcast(Control::EXIT);

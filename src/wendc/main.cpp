@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     // The error routines of this program end it themselves; nothing reaches here.
     return 1;
   }
-  std::fclose(outputFile());
+  if (!closeOutputFile()) errorAt(0, "Unable to write output file \"%s\"", settings.outputName);
   std::printf("[Leaving Wendle->C]\n");
   std::fflush(stdout);
   controlBroadcast(Control::EXIT);

@@ -1,4 +1,7 @@
-// The output file of wendc: naming it after the program and writing its header.
+// The output file of wendc: naming it after the program, writing its header,
+// and removing it again when the compilation is abandoned.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +15,7 @@
 namespace {
 
 std::FILE* output = nullptr;
+bool outputIsRegular = false;  // only a regular file is removed again
 
 // The name of the file written: the project's or the last script's, without its
 // extension when that is one of ours, with the new extension added.
@@ -34,18 +38,56 @@ const char* headerDate() {
   return std::asctime(std::gmtime(&now));
 }
 
+// A file name inside the header comment, which must not end there.
+void putCommentText(const char* s) {
+  for (; *s; s++) {
+    std::fputc(*s, output);
+    if (*s == '*' && s[1] == '/') std::fputc(' ', output);
+  }
+}
+
 }  // namespace
 
 std::FILE* setOutputName(const char* extension) {
   if (settings.outputName == nullptr) settings.outputName = deriveOutputName(extension);
   output = std::fopen(settings.outputName, "w");
   if (output == nullptr) errorAt(0, "Unable to open output file \"%s\" for writing", settings.outputName);
-  std::fprintf(output, "/* %s\t\t\t\t%s *\n", settings.outputName, headerDate());
+  struct stat st {};
+  outputIsRegular = fstat(fileno(output), &st) == 0 && S_ISREG(st.st_mode);
+  std::fputs("/* ", output);
+  putCommentText(settings.outputName);
+  std::fprintf(output, "\t\t\t\t%s *\n", headerDate());
   std::fprintf(output, " * This program produced by wendc %s from:\n", WENDC_VERSION);
-  if (scripts.projectLoaded) std::fprintf(output, " * Project file %s comprising:\n", scripts.projectName);
-  for (int i = 0; i < scripts.namesCount; i++) std::fprintf(output, " *\t%s\n", scripts.names[i]);
+  if (scripts.projectLoaded) {
+    std::fputs(" * Project file ", output);
+    putCommentText(scripts.projectName);
+    std::fputs(" comprising:\n", output);
+  }
+  for (int i = 0; i < scripts.namesCount; i++) {
+    std::fputs(" *\t", output);
+    putCommentText(scripts.names[i]);
+    std::fputs("\n", output);
+  }
   std::fprintf(output, " */\n\n");
   return output;
 }
 
 std::FILE* outputFile() { return output; }
+
+bool closeOutputFile() {
+  if (output == nullptr) return true;
+  bool written = std::fflush(output) == 0 && std::ferror(output) == 0;
+  if (std::fclose(output) != 0) written = false;
+  output = nullptr;
+  if (!written && outputIsRegular) std::remove(settings.outputName);
+  return written;
+}
+
+// A half-written file must never be taken for a result; a device or pipe
+// named as the output is left alone.
+void discardOutputFile() {
+  if (output == nullptr) return;
+  std::fclose(output);
+  output = nullptr;
+  if (outputIsRegular) std::remove(settings.outputName);
+}

@@ -1,5 +1,5 @@
 // The compiler to C: its driver, its error routines, the listing of
-// supercombinators and (later) the generation of C.
+// supercombinators and the generation of C.
 #pragma once
 
 #include <cstdio>
@@ -33,9 +33,14 @@ extern const ToggleEntry toggleTable[];
 // comment and returns it; the output name is derived when it is not set.
 std::FILE* setOutputName(const char* extension);
 std::FILE* outputFile();
+// Closes the output file; false, the file removed, when it could not be
+// written completely.
+bool closeOutputFile();
+// Closes and removes the output file of an abandoned compilation.
+void discardOutputFile();
 
 // The listing of one supercombinator (toggle D).
 void writeListingEntry(Cell name, int arity, Cell body);
 
-// The C program for main (to be written); here only its place in the driver.
+// The C program for main: the supercombinators and dictionaries it uses.
 void writeC(std::FILE* file, Cell mainName);

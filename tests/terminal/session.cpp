@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,8 +113,22 @@ testing::AssertionResult TerminalSession::waitFor(const std::string& text) {
     if (!readSome(deadline))
       return testing::AssertionFailure() << "waited for \"" << visible(text) << "\" "
                                          << (closed ? "until the program ended" : "in vain")
-                                         << "; after the last text waited for the terminal shows:\n"
+                                         << "; the terminal shows, up to the last text waited for:\n"
+                                         << visible(output.substr(0, seen)) << "\nand after it:\n"
                                          << visible(output.substr(seen));
+  }
+}
+
+// The master's side of a pseudo-terminal reports the modes of the program's side.
+testing::AssertionResult TerminalSession::waitForRawMode() {
+  auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+  for (;;) {
+    termios modes{};
+    if (tcgetattr(terminal, &modes) != 0) return testing::AssertionFailure() << "tcgetattr failed";
+    if ((modes.c_lflag & ICANON) == 0) return testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() > deadline)
+      return testing::AssertionFailure() << "the terminal stayed in line mode; it shows:\n" << visible(output);
+    poll(nullptr, 0, 2);
   }
 }
 

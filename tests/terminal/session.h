@@ -28,6 +28,10 @@ class TerminalSession {
   // the timeout. passed() is then what came in between.
   testing::AssertionResult waitFor(const std::string& text);
   const std::string& passed() const { return between; }
+  // Succeeds once the terminal no longer reads by lines: the program has taken
+  // it into raw mode, as a line editor does once it has shown its prompt.
+  // Keys typed before would be read, and echoed, by the terminal.
+  testing::AssertionResult waitForRawMode();
   // The exit status once the program has ended, or -1 when it does not end.
   int waitForExit();
 

@@ -24,3 +24,6 @@ progName      = getProgName (failed "getProgName") (\n -> done)
 
 printer      :: Dialogue
 printer       = appendChan "printer" "page" (failed "printer") done
+
+greeting     :: Dialogue
+greeting      = putStr "hello, " (putStrLn "world" (print 42))

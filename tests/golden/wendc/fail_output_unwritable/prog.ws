@@ -1,0 +1,3 @@
+-- The output cannot be written (the device is full): an error, not success.
+main :: Dialogue
+main resps = []
