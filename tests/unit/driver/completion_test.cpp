@@ -19,8 +19,8 @@ class CompletionTest : public Installed {
  protected:
   void SetUp() override {
     Installed::SetUp();
-    char pattern[] = "/tmp/wendle-completion-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "wendle-completion-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
     outer = std::filesystem::current_path();
     std::filesystem::current_path(folder);
