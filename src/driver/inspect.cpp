@@ -119,13 +119,19 @@ void describe(Text t) {
 
 [[noreturn]] void patternError(const char* what) { errorAt(0, "%s in pattern", what); }
 
+}  // namespace
+
+bool listedByNames(Cell n) { return name(n).type != NIL; }
+
+namespace {
+
 // Adds every typed name matching the pattern to the list, which is kept in
 // alphabetical order and without duplicates.
 Cell namesMatching(const char* pattern, Cell names) {
   for (int i = NAME_BASE; i < symbols.nameHw; i++) {
     Cell n(i);
     const char* s = textToStr(name(n).text);
-    if (name(n).type == NIL || (pattern && !globMatch(pattern, s))) continue;
+    if (!listedByNames(n) || (pattern && !globMatch(pattern, s))) continue;
     Cell prev;
     Cell at = names;
     bool present = false;

@@ -8,6 +8,7 @@
 #include "base/options.h"
 #include "base/report.h"
 #include "driver/driver.h"
+#include "driver/lineeditor.h"
 #include "input/input.h"
 #include "load/load.h"
 #include "prims/prims.h"
@@ -66,6 +67,7 @@ bool runCommand(int code) {
 // A command abandoned by an interrupt may leave the name of a file it was reading.
 void driverControl(Control code) {
   if (code == Control::RESET) setCurrentFile(nullptr);
+  if (code == Control::EXIT) closeLineEditor();
 }
 
 void initialise(int argc, char** argv) {
@@ -96,7 +98,10 @@ void interpreter(int argc, char** argv) {
         clearDeadNativeStack();
         controlBroadcast(Control::RESET);
         restoreScriptMark(scripts.scriptsLoaded - 1);
-        promptLine(settings.prompt);
+        if (const char* typed = editLine(settings.prompt))
+          editedPromptLine(typed);
+        else
+          promptLine(settings.prompt);
         std::fflush(stdout);
         if (!runCommand(readCommand(commandTable, ':', '!'))) return;
       }
