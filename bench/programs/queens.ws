@@ -10,3 +10,8 @@ safe q qs  = and [q /= c && abs (q - c) /= d | (d, c) <- zip [1 ..] qs]
 
 solutions  :: Int -> Int
 solutions n = length (queens n)
+
+-- The native benchmark's work: four times the solutions of 8 queens, each
+-- count its own.
+main :: Dialogue
+main  = print (sum [solutions (8 + k - k) | k <- [1 .. 4]])

@@ -7,3 +7,8 @@ primesUpTo n  = sieve [2 .. n]
 
 countPrimes   :: Int -> Int
 countPrimes n  = length (primesUpTo n)
+
+-- The native benchmark's work: fifteen times the primes up to 2000, each count
+-- its own.
+main :: Dialogue
+main  = print (sum [countPrimes (2000 + k - k) | k <- [1 .. 15]])

@@ -53,28 +53,33 @@ bool isDirectory(const char* path) {
 
 // A request's string goes to the writer, which then holds the only root of it:
 // the request and its arguments, left on the stack above depth, are dropped.
-Cell handOver(Cell& request, Cell s, int depth) {
-  request = NIL;
+// The name it writes to stays in its register, for a failure after writing.
+Cell handOver(Cell name, Cell s, int depth) {
+  prims.work.target = name;
+  prims.work.request = NIL;
   stack.sp = depth;
   return s;
 }
 
 // WriteFile and AppendFile: the output file stays recorded while it is written,
 // so that a RESET after an abandoned evaluation closes it.
-Cell writeFile(Cell& request, Cell f, Cell s, const char* mode, int depth) {
-  const char* path = nameArgument(request, f);
+Cell writeFile(Cell f, Cell s, const char* mode, int depth) {
+  const char* path = nameArgument(prims.work.request, f);
   prims.work.outputFile = std::fopen(path, mode);
   if (!prims.work.outputFile) return failure(builtins.nameWriteError, f);
-  Cell error = writeString(prims.work.outputFile, handOver(request, s, depth), false);
-  std::fclose(prims.work.outputFile);
+  Cell error = writeString(prims.work.outputFile, handOver(f, s, depth), false);
+  bool failed = std::ferror(prims.work.outputFile) != 0;
+  failed = std::fclose(prims.work.outputFile) != 0 || failed;
   prims.work.outputFile = nullptr;
   if (error != NIL) return failure(builtins.nameWriteError, error);
+  if (failed) return failure(builtins.nameWriteError, prims.work.target);
   return builtins.nameSuccess;
 }
 
-// The response to a request. Its evaluation leaves the head in the registers and
-// the arguments on the stack (first argument on top).
-Cell carryOut(Cell& request) {
+// The response to the request in its register. Its evaluation leaves the head
+// in the registers and the arguments on the stack (first argument on top).
+Cell carryOut() {
+  Cell request = prims.work.request;  // read again from the register where a collection may intervene
   const int depth = stack.sp;
   Cell failed = evalCatching(request);
   if (failed != NIL) dialogueError(failed);
@@ -83,21 +88,22 @@ Cell carryOut(Cell& request) {
   Cell a1 = n >= 1 ? top() : Cell();
   Cell a2 = n >= 2 ? stackAt(stack.sp - 1) : Cell();
   if (h == builtins.nameReadFile && n == 1) {
-    const char* path = nameArgument(request, a1);
+    const char* path = nameArgument(prims.work.request, a1);
     if (!exists(path)) return failure(builtins.nameSearchError, a1);
     Cell contents = isDirectory(path) ? Cell() : openFile(path);
     if (contents == NIL) return failure(builtins.nameReadError, a1);
     return ap(builtins.nameStr, contents);
   }
-  if (h == builtins.nameWriteFile && n == 2) return writeFile(request, a1, a2, "w", depth);
+  if (h == builtins.nameWriteFile && n == 2) return writeFile(a1, a2, "w", depth);
   if (h == builtins.nameAppendFile && n == 2) {
-    if (!exists(nameArgument(request, a1))) return failure(builtins.nameSearchError, a1);
-    return writeFile(request, a1, a2, "a", depth);
+    if (!exists(nameArgument(prims.work.request, a1))) return failure(builtins.nameSearchError, a1);
+    return writeFile(a1, a2, "a", depth);
   }
   if (h == builtins.nameReadChan && n == 1) {
     if (std::strcmp(nameArgument(request, a1), "stdin") != 0) return failure(builtins.nameSearchError, a1);
     if (prims.work.stdinUsed) return failure(builtins.nameReadError, a1);
     prims.work.stdinUsed = true;
+    prims.work.inputTaken = true;
     return ap(builtins.nameStr, ap(internals.input, UNIT));
   }
   if (h == builtins.nameAppendChan && n == 2) {
@@ -109,8 +115,9 @@ Cell carryOut(Cell& request) {
       out = stderr;
     else
       return failure(builtins.nameSearchError, a1);
-    Cell error = writeString(out, handOver(request, a2, depth), false);
+    Cell error = writeString(out, handOver(a1, a2, depth), false);
     if (error != NIL) return failure(builtins.nameWriteError, error);
+    if (std::ferror(out)) return failure(builtins.nameWriteError, prims.work.target);
     return builtins.nameSuccess;
   }
   if (h == builtins.nameEcho && n == 1) {
@@ -140,6 +147,8 @@ Cell carryOut(Cell& request) {
 
 }  // namespace
 
+bool programTookInput() { return prims.work.inputTaken; }
+
 void restoreEcho() {
   if (prims.console.termChanged) tcsetattr(STDIN_FILENO, TCSANOW, &prims.console.saved);
   prims.console.termChanged = false;
@@ -150,34 +159,36 @@ void restoreEcho() {
 // end is an application of error, so a program that looks at a response before
 // asking for it fails with that message; carrying out a request turns that node
 // into response : (the next such application). Every node is complete before the
-// next allocation, as a collection may run in any of them. The driver holds only
-// the requests not yet carried out, the current one and the unfilled end.
+// next allocation, as a collection may run in any of them. The driver holds, in
+// its registers, only the requests not yet carried out, the current one and
+// the unfilled end.
 void runDialogue(Cell program) {
-  prims.work.stdinUsed = false;
-  prims.work.echoDone = false;
-  Roots roots;
-  Cell& requests = roots.hold(program);
-  Cell& pending = roots.hold(ap(internals.error, stringLiteral(prims.tables.beforeRequest)));
-  Cell placeholder = pair(INDIRECTION, pending);
-  requests = ap(requests, placeholder);
-  Cell& request = roots.hold(NIL);
+  PrimsState::Work& w = prims.work;
+  w.stdinUsed = false;
+  w.echoDone = false;
+  w.requests = program;
+  w.pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+  Cell placeholder = pair(INDIRECTION, w.pending);
+  w.requests = ap(w.requests, placeholder);
   const int depth = stack.sp;
   for (;;) {
     stack.sp = depth;
-    Cell failed = evalCatching(requests);
+    Cell failed = evalCatching(w.requests);
     if (failed != NIL) dialogueError(failed);
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) break;
-    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("Type error during Dialogue");
-    request = top();
-    requests = stackAt(stack.sp - 1);
+    // A primitive declared with a Dialogue type can yield anything at all.
+    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) dialogueError(w.requests);
+    w.request = top();
+    w.requests = stackAt(stack.sp - 1);
     stack.sp = depth;
-    Cell response = carryOut(request);
-    request = NIL;
-    setFst(pending, ap(constructors.nameCons, response));
+    Cell response = carryOut();
+    w.request = w.target = NIL;
+    setFst(w.pending, ap(constructors.nameCons, response));
     Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
-    setSnd(pending, next);
-    pending = next;
+    setSnd(w.pending, next);
+    w.pending = next;
   }
+  w.requests = w.pending = NIL;
   restoreEcho();
 }
 
@@ -209,6 +220,7 @@ const char* evalText(Cell s) {
 }
 
 void primInput(int base) {
+  prims.work.inputTaken = true;
   int c = std::getchar();
   if (prims.console.echoOff && c == '\r') c = '\n';
   if (c == EOF || c < 0 || c > 255) {

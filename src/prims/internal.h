@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <bitset>
 #include <cstdio>
 
 #include "code/primitives.h"
@@ -19,11 +20,21 @@ struct PrimsState {
   struct Work {  // cleared by RESET
     std::FILE* outputFile = nullptr;  // open for a WriteFile or AppendFile request
     bool stdinUsed = false;
+    bool inputTaken = false;  // the running program has been given standard input
     bool echoDone = false;
+    // While the text of a failing expression is forced: the pairs shown so far,
+    // so that a shared or cyclic part is shown once.
+    bool showingFailure = false;
+    std::bitset<32768> shown;
     // The position of each string being written (a report's text may be written
     // while another string is): the only roots of what is left to write.
     Cell writerPositions[4];
     int writers = 0;
+    // The dialogue being run: the requests not yet carried out, the one being
+    // carried out, the unfilled end of the responses, and the name of the file
+    // or channel a request writes to. They are roots kept off the control
+    // stack, which the program's evaluation has to itself.
+    Cell requests, request, pending, target;
   } work;
   struct Console {  // the terminal as a program reading without echo left it
     bool echoOff = false;

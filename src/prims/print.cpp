@@ -101,6 +101,51 @@ struct Printer {
   }
 };
 
+// The text of a failure is cut after this many characters: a failing expression
+// can be infinite (take (-1) (repeat 1)) or exponentially shared.
+constexpr int FAILURE_TEXT_LIMIT = 500;
+
+// A part met a second time while a failure's text is forced shows as "...".
+bool shownBefore(const Printer& pr, Cell x) {
+  if (pr.evaluating || !prims.work.showingFailure) return false;
+  while (isTagged(x, INDIRECTION)) x = snd(x);
+  if (!isPair(x)) return false;
+  std::size_t i = static_cast<std::size_t>(-x.raw);
+  if (prims.work.shown[i]) return true;
+  prims.work.shown[i] = true;
+  return false;
+}
+
+// Forces the text of a failure up to its closing brace, within the limit; past it
+// the text ends in "..." and the brace. The non-evaluating printers reduce nothing
+// of the program, and every cell made here is one that writing the text would make.
+void forceFailureText(Cell text, Cell closing) {
+  prims.work.showingFailure = true;
+  prims.work.shown.reset();
+  int sp = stack.sp;
+  push(closing);
+  push(text);
+  push(text);  // the character reached, at sp + 3
+  Cell s = text;
+  for (int count = 0; s != closing; count++) {
+    if (evalCatching(s) != NIL || machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) break;
+    Cell rest = stackAt(stack.sp - 1);
+    stack.sp = sp + 3;
+    if (count == FAILURE_TEXT_LIMIT) {
+      Cell node = s;
+      while (isTagged(node, INDIRECTION)) node = snd(node);
+      stackAt(sp + 3) = node;
+      Cell cut = consChars("...", closing);
+      setSnd(node, cut);
+      break;
+    }
+    s = rest;
+    stackAt(sp + 3) = s;
+  }
+  stack.sp = sp;
+  prims.work.showingFailure = false;
+}
+
 bool isCharValue() { return cellKind(machine.whnfHead) == CHAR_VALUE && machine.whnfArgs == 0; }
 
 // The printers work in the frame of their redex, whose slots are roots that
@@ -125,6 +170,7 @@ Cell consList(const Printer& pr, int base) {
 // The text of the frame's value at precedence d, followed by the frame's text.
 Cell showValue(const Printer& pr, int d, int base) {
   Cell& t = frameArg(base, 1);
+  if (shownBefore(pr, frameArg(base, 2))) return consChars("...", t);
   int sp = stack.sp;
   Cell failed = pr.obtain(frameArg(base, 2));
   if (failed != NIL) return showFailure(failed, t);
@@ -234,6 +280,8 @@ Cell showListTail(const Printer& pr, int base) {
   Cell t;
   if (h == constructors.nameNil && n == 0) {
     t = consChar(']', r);
+  } else if (h == constructors.nameCons && n == 2 && shownBefore(pr, frameArg(base, 2))) {
+    t = consChars(", ...]", r);  // a cyclic list
   } else if (h == constructors.nameCons && n == 2) {
     t = consChars(", ", call3(pr.print(), PREC_NONE, stackAt(sp + 2), call2(pr.lprint(), stackAt(sp + 1), r)));
   } else if (!pr.evaluating) {
@@ -261,6 +309,10 @@ Cell showStringTail(const Printer& pr, int base) {
     if (pr.evaluating) internalError("Error in graph");
     stack.sp = sp;
     return consChars("\" ++ ", showFailure(frameArg(base, 2), r));  // a tail not yet evaluated
+  }
+  if (shownBefore(pr, frameArg(base, 2))) {
+    stack.sp = sp;
+    return consChars("...\"", r);  // a cyclic string
   }
   // The rest of the string takes the frame's slot. The character is evaluated
   // with nothing more on the stack; the printer that does not evaluate keeps it
@@ -304,10 +356,18 @@ void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, base)
 void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, base)); }
 
 Cell showFailure(Cell failed, Cell rest) {
-  Roots roots;
-  Cell& shown = roots.hold(failed);
-  Cell closing = consChar('}', rest);
-  return consChar('{', call3(internals.nprint, PREC_NONE, shown, closing));
+  // The failure stays a root until the text's first call holds it.
+  Cell closing;
+  Cell text;
+  {
+    Roots roots;
+    Cell& shown = roots.hold(failed);
+    closing = consChar('}', rest);
+    text = call3(internals.nprint, PREC_NONE, shown, closing);
+  }
+  // A failure inside a failure's text is forced with the one that holds it.
+  if (!prims.work.showingFailure) forceFailureText(text, closing);
+  return consChar('{', text);
 }
 
 Cell showError(Cell failed, Cell rest) {
@@ -371,6 +431,9 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
     if (!isCharValue()) internalError("runtime type error");
     std::fputc(charOf(machine.whnfHead), out);
     if (console) std::fflush(out);
+    // Nothing more can be written (a full disk, a closed pipe): the caller
+    // looks at the stream's error state.
+    if (std::ferror(out)) return Cell();
   }
 }
 

@@ -322,7 +322,7 @@ void preCompIn(Cell* slot) {
         }
         return;
       case OFFSET:
-        *slot = mkOffset(renumberOffset(offsetOf(e)));
+        *slot = slotCell(renumberOffset(offsetOf(e)));
         return;
       case STRING_LIT:
       case INTEGER:

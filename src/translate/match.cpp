@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/options.h"
+#include "base/report.h"
 #include "code/primitives.h"
 #include "static/static.h"
 #include "types/types.h"
@@ -397,8 +398,14 @@ void refuteIn(Cell* slot) {
 
 Cell withScope(Cell scope, Cell alt) { return pair(fst(alt), pair(scope, snd(alt))); }
 
+Cell slotCell(int n) {
+  if (n >= NUM_OFFSETS)
+    errorAt(0, "Too many arguments and local values in one definition (maximum of %d allowed)", NUM_OFFSETS - 1);
+  return mkOffset(n);
+}
+
 Cell offsetList(int hi, int lo, Cell rest) {
-  for (int n = lo; n <= hi; n++) rest = cons(mkOffset(n), rest);
+  for (int n = lo; n <= hi; n++) rest = cons(slotCell(n), rest);
   return rest;
 }
 
@@ -499,7 +506,7 @@ void pmcLetIn(int co, Cell outerScope, Cell e) {
       functionsEnd = bs;
     } else {
       co++;
-      scope = cons(pair(fst(b), mkOffset(co)), scope);
+      scope = cons(pair(fst(b), slotCell(co)), scope);
       setFst(bs, alts);
       if (valuesEnd != NIL) setSnd(valuesEnd, bs); else values = bs;
       valuesEnd = bs;
@@ -519,7 +526,7 @@ void pmcLocalFunction(int co, Cell scope, Cell entry) {
   Roots roots;
   Cell& savedSlots = roots.hold(compiler.freeSlots);
   Cell& savedFunctions = roots.hold(compiler.usedFunctions);
-  compiler.freeBoundary = mkOffset(co);
+  compiler.freeBoundary = slotCell(co);
   compiler.freeSlots = Cell();
   compiler.usedFunctions = Cell();
 

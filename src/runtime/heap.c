@@ -1,0 +1,145 @@
+/* heap.c: the heap of pairs and its copying collector. The heap is two halves
+ * of the chosen number of cells with disjoint pair numbers, so that a pair
+ * kept across a collection by mistake names a cell of the old half, which the
+ * root-check build poisons. The roots are exact: the stack, sc[], dict[] and the
+ * library's own cells. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "internal.h"
+
+WrPair *wrH;
+long wrHp;
+long wrHpEnd;
+#ifdef WENDLE_ROOT_CHECK
+long wrHpLimit;
+#endif
+Cell wrRoots[WR_ROOTS];
+WrStatistics wrStats;
+
+static struct {
+  WrPair *cells; /* both halves */
+  int size;      /* cells in each half */
+  long start;    /* the first pair of the half in use */
+  long counted;  /* pairs below this one are counted in wrStats.cells */
+} heap;
+
+void wrHeapInit(int cells) {
+  heap.size = cells;
+  heap.cells = malloc(sizeof(WrPair) * 2 * (size_t)cells);
+  if (!heap.cells) wrError("Cannot allocate heap storage");
+  wrH = heap.cells + 2 * (size_t)cells;
+  for (Cell c = -2 * cells; c < 0; c++) {
+    WR_F(c) = WR_POISON;
+    WR_S(c) = 0;
+  }
+  heap.start = -cells;
+  wrHp = heap.start;
+  heap.counted = wrHp;
+  wrHpEnd = 0;
+#ifdef WENDLE_ROOT_CHECK
+  wrHpLimit = wrHp;
+#endif
+}
+
+unsigned long wrCellsAllocated(void) { return wrStats.cells + (unsigned long)(wrHp - heap.counted); }
+
+/* The cells of the start-up are not the program's. */
+void wrResetStatistics(void) {
+  wrStats.cells = 0;
+  heap.counted = wrHp;
+  wrStats.gcs = 0;
+  wrStats.reductions = 0;
+}
+
+Cell wrPair(Cell f, Cell s) {
+  Cell c = WR_NEW();
+  WR_F(c) = f;
+  WR_S(c) = s;
+  return c;
+}
+
+/* The new place of a cell. An indirection is not copied: whoever holds it gets
+ * the value it stands for, and the chain is forwarded there too. */
+static long *copyNext;
+
+static Cell evacuate(Cell c) {
+  if (c >= 0) return c;
+  Cell start = c;
+  int hops = 0;
+  while (WR_F(c) == WR_IND) {
+    c = WR_S(c);
+    if (c >= 0) break;
+    if (++hops > 2 * heap.size) wrInternal("indirection cycle");
+  }
+  Cell result;
+  if (c >= 0) {
+    result = c;
+  } else if (WR_F(c) == WR_FORWARD) {
+    result = WR_S(c);
+  } else {
+    if (WR_F(c) == WR_POISON) wrInternal("poisoned cell reached by the collector");
+    result = (Cell)(*copyNext)++;
+    wrH[result] = wrH[c];
+    WR_F(c) = WR_FORWARD;
+    WR_S(c) = result;
+  }
+  while (start < 0 && WR_F(start) == WR_IND) {
+    Cell next = WR_S(start);
+    WR_F(start) = WR_FORWARD;
+    WR_S(start) = result;
+    start = next;
+  }
+  return result;
+}
+
+static void evacuateAll(Cell *cells, long n) {
+  for (long i = 0; i < n; i++) cells[i] = evacuate(cells[i]);
+}
+
+void wrCollect(int need) {
+  int needed = wrHpEnd - wrHp < need;
+#ifdef WENDLE_ROOT_CHECK
+  long oldHp = wrHp;
+#endif
+  wrStats.cells += (unsigned long)(wrHp - heap.counted);
+  long fromStart = heap.start;
+  long toStart = fromStart == -heap.size ? -2L * heap.size : -heap.size;
+  long next = toStart;
+  copyNext = &next;
+
+  evacuateAll(wrStack, wrSp - wrStack + 1);
+  evacuateAll(sc, num_scs);
+  evacuateAll(dict, num_dicts);
+  evacuateAll(wrRoots, WR_ROOTS);
+  for (Cell c = (Cell)toStart; c < next; c++) {
+    Cell f = WR_F(c);
+    if ((uint32_t)f >= WR_TAGS) {
+      WR_F(c) = evacuate(f);
+      WR_S(c) = evacuate(WR_S(c));
+    } else if (f == WR_POISON || f == WR_FORWARD || f == WR_IND) {
+      wrInternal("bad cell in the collector");
+    }
+  }
+  wrSweepFiles();
+
+#ifdef WENDLE_ROOT_CHECK
+  for (Cell c = (Cell)fromStart; c < oldHp; c++) {
+    WR_F(c) = WR_POISON;
+    WR_S(c) = 0;
+  }
+#endif
+  heap.start = toStart;
+  wrHp = next;
+  heap.counted = next;
+  wrHpEnd = toStart + heap.size;
+#ifdef WENDLE_ROOT_CHECK
+  wrHpLimit = wrHp + need;
+  if (wrHpLimit > wrHpEnd) wrHpLimit = wrHpEnd;
+#endif
+  if (needed) {
+    wrStats.gcs++;
+    long free = wrHpEnd - wrHp;
+    if (free < need || free < 1000) wrError("Garbage collection fails to reclaim sufficient space");
+  }
+}

@@ -1,0 +1,114 @@
+/* main.c: the start of a program written by wendc. It reads the options
+ * (-hN the heap's cells, +s the statistics), learns the name and arity of
+ * every supercombinator, makes sc[] and dict[] into cells, and runs main. */
+#define _POSIX_C_SOURCE 200809L
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+
+#include "internal.h"
+
+#define DEFAULT_HEAP 28000
+#define MIN_HEAP 7500
+#define MAX_HEAP 32765
+
+/* Room left on the C stack below the deepest evaluation for the reports. */
+#define C_STACK_MARGIN (256 * 1024)
+#define C_STACK_MOST (512L * 1024 * 1024)
+
+static int describing;
+
+void wrDescribe(const char *name, int arity) {
+  wrFuns[WR_FUN_SC + describing].arity = arity;
+  wrFuns[WR_FUN_SC + describing].name = name;
+}
+
+_Noreturn static void usage(const char *arg) {
+  fprintf(stderr, "Unknown option %s (the options are -hN for the heap size and +s or -s for statistics)\n", arg);
+  exit(1);
+}
+
+/* Within one word every toggle takes the word's leading sign; h reads digits
+ * and goes on. The heap size keeps to the interpreter's bounds. */
+static int readOptions(int argc, char **argv) {
+  int heapSize = DEFAULT_HEAP;
+  for (int i = 1; i < argc; i++) {
+    const char *p = argv[i];
+    if (p[0] != '+' && p[0] != '-') usage(argv[i]);
+    int value = p[0] == '+';
+    for (p++; *p; p++) {
+      if (*p == 's') {
+        wrStats.show = value;
+      } else if (*p == 'h') {
+        long n = 0;
+        while (p[1] >= '0' && p[1] <= '9') {
+          if (n <= MAX_HEAP) n = n * 10 + (p[1] - '0');
+          p++;
+        }
+        heapSize = n < MIN_HEAP ? MIN_HEAP : n > MAX_HEAP ? MAX_HEAP : (int)n;
+      } else {
+        usage(argv[i]);
+      }
+    }
+  }
+  return heapSize;
+}
+
+/* Evaluation nests on the C stack; its depth is checked against what the
+ * stack may grow to, so that deep recursion is reported, not a crash. */
+static void limitCStack(void) {
+  struct rlimit rl;
+  long size = 8L * 1024 * 1024;
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = (long)rl.rlim_cur;
+  if (rl.rlim_cur == RLIM_INFINITY || size > C_STACK_MOST) size = C_STACK_MOST;
+  long usable = size > 4 * C_STACK_MARGIN ? size - C_STACK_MARGIN : size / 2;
+  wrCStackLimit = (char *)__builtin_frame_address(0) - usable;
+}
+
+static void installFunctions(void) {
+  wrNumFuns = WR_FUN_SC + num_scs;
+  wrFuns = calloc((size_t)wrNumFuns, sizeof *wrFuns);
+  if (!wrFuns) wrError("Cannot allocate the function table");
+  wrInstallPrimitives();
+  wrInstallComparisons();
+  wrInstallShows();
+  wrInstallDialogue();
+  for (describing = 0; describing < num_scs; describing++) {
+    wrFuns[WR_FUN_SC + describing].code = scNames[describing];
+    scNames[describing](1);
+  }
+}
+
+/* A constant gets a cell of its own, which its code overwrites with its value
+ * the first time it is needed; a dictionary entry that names an instance
+ * member becomes that member applied to its dictionary. */
+static void installCells(void) {
+  heap(256);
+  for (int c = 0; c < 256; c++) wrRoots[WR_ROOT_CHARS + c] = wrPair(WR_CONS, mkChar(c));
+  for (int i = 0; i < num_scs; i++) {
+    heap(1);
+    sc[i] = wrFuns[WR_FUN_SC + i].arity == 0 ? wrPair(WR_CAF, i) : WR_SC(i);
+  }
+  for (int k = 0; k < num_dicts; k++) {
+    heap(1);
+    if (dict[k] == 0)
+      dict[k] = wrPair(primUndefMem, WR_UNIT);
+    else if (dictImps[k] >= 0 && dictImps[k] < num_scs)
+      dict[k] = wrPair(sc[dictImps[k]], dict[k]);
+  }
+}
+
+int main(int argc, char **argv) {
+  int heapSize = readOptions(argc, argv);
+  if (argcheck != ARGCHECK) wrError("Program and run-time library do not match");
+  limitCStack();
+  wrStack[0] = WR_UNIT;
+  wrSp = wrStack;
+  wrHeapInit(heapSize);
+  installFunctions();
+  installCells();
+  wrResetStatistics();
+  if (num_scs < 1) wrInternal("no main");
+  wrRunDialogue(num_scs - 1);
+  wrExit(0);
+}
