@@ -3,6 +3,7 @@
 // Every other module reaches program data only through this header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -136,21 +137,44 @@ struct HeapState {
   std::int16_t* sndBase = nullptr;
   std::int16_t* fstArray = nullptr;
   std::int16_t* sndArray = nullptr;
-  std::uint16_t* markSpace = nullptr;
+  // One mark bit a pair, bit i for the pair at index i of the arrays (the Cell
+  // i - heapSize); the bits past the last pair are always set, so that a search
+  // for a free pair stops there.
+  std::uint64_t* marks = nullptr;
+  int markWords = 0;
   int size = 0;                     // pairs in the heap (0 until INSTALL)
-  Cell freeList;                    // head of the free list, NIL when empty
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
-  int freeCount = 0;  // the root-check build: length of the free list an ordinary build would have
   Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
   Cell pendingFst, pendingSnd;  // the fields of the pair being allocated, roots while it collects
   Cell pendingHeld;             // a further root of that allocation (makePairHolding)
-  int lastAllocated = 0;        // the root-check build: the index (-Cell) of the pair allocated last
+#ifdef WENDLE_ROOT_CHECK
+  Cell freeList;                // head of the free list, NIL when empty
+  int freeCount = 0;            // length of the free list an ordinary build would have
+  int lastAllocated = 0;        // the index (-Cell) of the pair allocated last
+#else
+  // The free pairs are not chained: a collection leaves the mark bits, and the
+  // pairs not marked are handed out in the order a sweep from pair -1 to
+  // -heapSize, pushing each onto a list, would give them: from -heapSize
+  // upwards. Until the first collection they go out as installed: -1, -2, ...
+  bool swept = false;
+  int installedNext = -1;       // before the first collection: the next pair
+  int next = 0;                 // the window of free pairs: next .. windowEnd - 1
+  int windowEnd = 0;
+  int searchFrom = 0;           // the array index where the next window is looked for
+#endif
 };
 extern HeapState heap;
 
-Cell makePairSlow(Cell f, Cell s);  // collects first, then allocates
-inline Cell nextFree(Cell c) { return Cell(heap.sndBase[c.raw]); }  // the free list's link
+// The end of the allocation window as the fast path tests it. The keyboard
+// interrupt's handler lowers it, so that the next allocation takes the slow
+// path, which polls: one test serves both.
+extern std::atomic<int> allocationLimit;
+
+Cell makePairSlow(Cell f, Cell s);  // polls, collects when no pair is free, then allocates
+// The pairs an allocation would take, in the order it takes them (NIL ends).
+Cell firstFree();
+Cell nextFree(Cell c);
 
 // The root-check build marks every free pair with a tag of its own, which the
 // accessors refuse: a Cell that C++ code kept across an allocation without
@@ -191,19 +215,29 @@ inline Cell& sndRef(Cell c) {
   return reinterpret_cast<Cell&>(heap.sndBase[c.raw]);
 }
 
-// Allocation: the head of the free list, collecting first when it is empty.
+// Allocation without a collection, when the window has a pair: NIL otherwise.
+inline Cell makePairQuickly(Cell f, Cell s) {
+#ifndef WENDLE_ROOT_CHECK
+  int c = heap.next;
+  if (c < allocationLimit.load(std::memory_order_relaxed)) {
+    heap.next = c + 1;
+    heap.fstBase[c] = f.raw;
+    heap.sndBase[c] = s.raw;
+    heap.cellsAllocated++;
+    return Cell(c);
+  }
+#else
+  (void)f;
+  (void)s;
+#endif
+  return Cell();
+}
+
+// Allocation: the next free pair, collecting first when there is none.
 // A collection keeps f and s alive, so the caller need not hold them.
 inline Cell makePair(Cell f, Cell s) {
-#ifndef WENDLE_ROOT_CHECK
-  Cell c = heap.freeList;
-  if (c.raw != 0 && !interruptRequested) {
-    heap.freeList = nextFree(c);
-    heap.fstBase[c.raw] = f.raw;
-    heap.sndBase[c.raw] = s.raw;
-    heap.cellsAllocated++;
-    return c;
-  }
-#endif
+  Cell c = makePairQuickly(f, s);
+  if (c.raw != 0) return c;
   return makePairSlow(f, s);
 }
 // An allocation that keeps one more Cell alive while it collects, for a step
@@ -328,6 +362,15 @@ inline Cell& top() { return stack.entries[stack.sp]; }
 inline Cell& stackAt(int i) { return stack.entries[i]; }
 inline void drop(int n) { stack.sp -= n; }
 inline void clearStack() { stack.sp = -1; }  // only the command loop and RESET empty it
+
+// Allocation for code that keeps the stack top in a register (the evaluator):
+// only a collection reads it, so it is stored only on the way to one.
+inline Cell makePairAt(int sp, Cell f, Cell s) {
+  Cell c = makePairQuickly(f, s);
+  if (c.raw != 0) return c;
+  stack.sp = sp;
+  return makePairSlow(f, s);
+}
 
 // The roots of a C++ scope: Cells that must outlive an allocation are held in
 // entries of the control stack, whose depth on entry the scope restores when it
