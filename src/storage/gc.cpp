@@ -92,8 +92,8 @@ void markStack() {
 #ifdef WENDLE_ROOT_CHECK
 // Frees a pair: it gets the free tag, which the accessors refuse.
 inline void freePair(Cell c) {
-  heap.fstBase[c.raw] = FREE_PAIR_TAG;
-  heap.sndBase[c.raw] = heap.freeList.raw;
+  fstBase[c.raw] = FREE_PAIR_TAG;
+  sndBase[c.raw] = heap.freeList.raw;
   heap.freeList = c;
 }
 
@@ -105,7 +105,7 @@ int sweep() {
   for (int i = 1; i <= heap.size; i++) {
     Cell c(-i);
     if (isMarked(c)) continue;
-    if (heap.fstBase[c.raw] == FILE_REF) closeFile(heap.sndBase[c.raw]);
+    if (fstBase[c.raw] == FILE_REF) closeFile(sndBase[c.raw]);
     freePair(c);
     reclaimed++;
   }
@@ -125,7 +125,7 @@ int sweepForRootCheck() {
     int i = heap.lastAllocated - k;
     if (i < 1) i += heap.size;
     Cell c(-i);
-    if (isMarked(c) || heap.fstBase[c.raw] == FILE_REF) continue;
+    if (isMarked(c) || fstBase[c.raw] == FILE_REF) continue;
     freePair(c);
     reclaimed++;
   }
@@ -139,17 +139,20 @@ int sweepForRootCheck() {
 // pairs are rare, so blocks of pairs are first tested all at once. Returns the
 // number of pairs not marked: those the allocator will hand out.
 int closeUnreachableFiles() {
-  const std::int16_t* fsts = heap.fstArray;
-  for (int start = 0; start < heap.size; start += 64) {
-    const int end = start + 64 < heap.size ? start + 64 : heap.size;
-    bool any = false;
-    for (int i = start; i < end; i++) any |= fsts[i] == FILE_REF;
-    if (!any) continue;
+  const std::int16_t* fsts = fstBase - heap.size;
+  constexpr int BLOCK = 64;
+  for (int start = 0; start < heap.size; start += BLOCK) {
+    const int end = start + BLOCK < heap.size ? start + BLOCK : heap.size;
+    if (end - start == BLOCK) {
+      int hits = 0;
+      for (int i = 0; i < BLOCK; i++) hits |= fsts[start + i] == FILE_REF;
+      if (!hits) continue;
+    }
     for (int i = end - 1; i >= start; i--) {
       Cell c(i - heap.size);
-      if (heap.fstArray[i] != FILE_REF || isMarked(c)) continue;
-      closeFile(heap.sndArray[i]);
-      heap.fstArray[i] = INTEGER;
+      if (fstBase[i - heap.size] != FILE_REF || isMarked(c)) continue;
+      closeFile(sndBase[i - heap.size]);
+      fstBase[i - heap.size] = INTEGER;
     }
   }
   int marked = 0;
@@ -174,7 +177,7 @@ void checkHeap(int reclaimed) {
     if (heap.marks[w] != 0) internalError("checkHeap");
   int n = 0;
   for (Cell c = heap.freeList; c.raw != 0; c = nextFree(c)) {
-    if (c.raw >= 0 || c.raw < -heap.size || heap.fstBase[c.raw] != FREE_PAIR_TAG || ++n > reclaimed)
+    if (c.raw >= 0 || c.raw < -heap.size || fstBase[c.raw] != FREE_PAIR_TAG || ++n > reclaimed)
       internalError("checkHeap");
   }
   if (n != reclaimed) internalError("checkHeap");

@@ -8,7 +8,9 @@
 #include "base/options.h"
 #include "storage/internal.h"
 
+HeapWords heapWords;
 HeapState heap;
+static_assert(MAX_HEAP == HEAP_WORDS);
 ControlStack stack;
 int argCount = 0;
 
@@ -22,19 +24,15 @@ void lowerAllocationLimit() { allocationLimit.store(INT_MIN, std::memory_order_r
 }  // namespace
 
 void installHeap() {
-  std::free(heap.fstArray);
-  std::free(heap.sndArray);
   std::free(heap.marks);
   heap = HeapState{};
   allocationLimit.store(0, std::memory_order_relaxed);
   int n = settings.heapSize;
-  heap.fstArray = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
-  heap.sndArray = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
-  if (!heap.fstArray || !heap.sndArray) errorAt(0, "Cannot allocate heap storage (%d cells)", n);
+  if (n > HEAP_WORDS) errorAt(0, "Cannot allocate heap storage (%d cells)", n);
+  std::memset(fstBase - n, 0, static_cast<std::size_t>(n) * sizeof(std::int16_t));
+  std::memset(sndBase - n, 0, static_cast<std::size_t>(n) * sizeof(std::int16_t));
   heap.size = n;
   settings.heapSizeFixed = true;
-  heap.fstBase = heap.fstArray + n;
-  heap.sndBase = heap.sndArray + n;
 #ifdef WENDLE_ROOT_CHECK
   for (int i = 1; i < n; i++) setSnd(Cell(-i), Cell(-(i + 1)));
   setSnd(Cell(-n), Cell());
@@ -140,15 +138,15 @@ Cell makePairSlow(Cell f, Cell s) {
   heap.pendingSnd = s;
   Cell c = takeFreePair();
   allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
-  heap.fstBase[c.raw] = heap.pendingFst.raw;
-  heap.sndBase[c.raw] = heap.pendingSnd.raw;
+  fstBase[c.raw] = heap.pendingFst.raw;
+  sndBase[c.raw] = heap.pendingSnd.raw;
   heap.pendingFst = heap.pendingSnd = Cell();
   heap.cellsAllocated++;
   return c;
 }
 #else
 Cell firstFree() { return heap.freeList; }
-Cell nextFree(Cell c) { return Cell(heap.sndBase[c.raw]); }
+Cell nextFree(Cell c) { return Cell(sndBase[c.raw]); }
 
 Cell makePairSlow(Cell f, Cell s) {
   pollInterrupt();
@@ -166,8 +164,8 @@ Cell makePairSlow(Cell f, Cell s) {
   if (heap.freeList.raw == 0) garbageCollect();
   Cell c = heap.freeList;
   heap.freeList = nextFree(c);
-  heap.fstBase[c.raw] = heap.pendingFst.raw;
-  heap.sndBase[c.raw] = heap.pendingSnd.raw;
+  fstBase[c.raw] = heap.pendingFst.raw;
+  sndBase[c.raw] = heap.pendingSnd.raw;
   heap.pendingFst = heap.pendingSnd = Cell();
   heap.lastAllocated = -c.raw;
   heap.cellsAllocated++;

@@ -132,11 +132,19 @@ inline constexpr int INVENTED_VAR_BASE = 7000;
 // ---------------------------------------------------------------------------
 // The heap
 
+// The two words of the pairs, in arrays as large as the largest heap. A heap
+// of n pairs uses their last n words, so that pair c (-n..-1) is word
+// HEAP_WORDS + c whatever n is: its address is a constant, no pointer is loaded.
+inline constexpr int HEAP_WORDS = 32765;
+struct HeapWords {
+  std::int16_t fst[HEAP_WORDS];
+  std::int16_t snd[HEAP_WORDS];
+};
+extern HeapWords heapWords;
+inline constexpr std::int16_t* fstBase = heapWords.fst + HEAP_WORDS;  // fstBase[c] for a pair c
+inline constexpr std::int16_t* sndBase = heapWords.snd + HEAP_WORDS;
+
 struct HeapState {
-  std::int16_t* fstBase = nullptr;  // biased: fstBase[c] for a pair c in -heapSize..-1
-  std::int16_t* sndBase = nullptr;
-  std::int16_t* fstArray = nullptr;
-  std::int16_t* sndArray = nullptr;
   // One mark bit a pair, bit i for the pair at index i of the arrays (the Cell
   // i - heapSize); the bits past the last pair are always set, so that a search
   // for a free pair stops there.
@@ -183,7 +191,7 @@ inline constexpr std::int16_t FREE_PAIR_TAG = 19;
 #ifdef WENDLE_ROOT_CHECK
 [[noreturn]] void freePairUsed(const char* routine);
 inline void checkLive(Cell c, const char* routine) {
-  if (heap.fstBase[c.raw] == FREE_PAIR_TAG) freePairUsed(routine);
+  if (fstBase[c.raw] == FREE_PAIR_TAG) freePairUsed(routine);
 }
 #else
 inline void checkLive(Cell, const char*) {}
@@ -192,54 +200,46 @@ inline void checkLive(Cell, const char*) {}
 inline bool isPair(Cell c) { return c.raw < 0; }
 inline Cell fst(Cell c) {
   checkLive(c, "fst");
-  return Cell(heap.fstBase[c.raw]);
+  return Cell(fstBase[c.raw]);
 }
 inline Cell snd(Cell c) {
   checkLive(c, "snd");
-  return Cell(heap.sndBase[c.raw]);
+  return Cell(sndBase[c.raw]);
 }
 inline void setFst(Cell c, Cell v) {
   checkLive(c, "setFst");
-  heap.fstBase[c.raw] = v.raw;
+  fstBase[c.raw] = v.raw;
 }
 inline void setSnd(Cell c, Cell v) {
   checkLive(c, "setSnd");
-  heap.sndBase[c.raw] = v.raw;
+  sndBase[c.raw] = v.raw;
 }
 inline Cell& fstRef(Cell c) {
   checkLive(c, "fst");
-  return reinterpret_cast<Cell&>(heap.fstBase[c.raw]);
+  return reinterpret_cast<Cell&>(fstBase[c.raw]);
 }
 inline Cell& sndRef(Cell c) {
   checkLive(c, "snd");
-  return reinterpret_cast<Cell&>(heap.sndBase[c.raw]);
-}
-
-// Allocation without a collection, when the window has a pair: NIL otherwise.
-inline Cell makePairQuickly(Cell f, Cell s) {
-#ifndef WENDLE_ROOT_CHECK
-  int c = heap.next;
-  if (c < allocationLimit.load(std::memory_order_relaxed)) {
-    heap.next = c + 1;
-    heap.fstBase[c] = f.raw;
-    heap.sndBase[c] = s.raw;
-    heap.cellsAllocated++;
-    return Cell(c);
-  }
-#else
-  (void)f;
-  (void)s;
-#endif
-  return Cell();
+  return reinterpret_cast<Cell&>(sndBase[c.raw]);
 }
 
 // Allocation: the next free pair, collecting first when there is none.
 // A collection keeps f and s alive, so the caller need not hold them.
-inline Cell makePair(Cell f, Cell s) {
-  Cell c = makePairQuickly(f, s);
-  if (c.raw != 0) return c;
-  return makePairSlow(f, s);
-}
+#ifndef WENDLE_ROOT_CHECK
+#define WENDLE_ALLOCATE_OR(slowPath)                                  \
+  int c = heap.next;                                                  \
+  if (__builtin_expect(c < allocationLimit.load(std::memory_order_relaxed), 1)) { \
+    heap.next = c + 1;                                                \
+    fstBase[c] = f.raw;                                               \
+    sndBase[c] = s.raw;                                               \
+    heap.cellsAllocated++;                                            \
+    return Cell(c);                                                   \
+  }                                                                   \
+  slowPath
+#else
+#define WENDLE_ALLOCATE_OR(slowPath) slowPath
+#endif
+inline Cell makePair(Cell f, Cell s) { WENDLE_ALLOCATE_OR(return makePairSlow(f, s);) }
 // An allocation that keeps one more Cell alive while it collects, for a step
 // that rewrites a cell nothing else may hold and must not take room on the
 // control stack (the evaluator's steps on string literals and files).
@@ -259,7 +259,7 @@ inline Kind cellKind(Cell c) {
   int v = c.raw;
   if (v < 0) {
     checkLive(c, "cellKind");
-    int f = heap.fstBase[v];
+    int f = fstBase[v];
     return (f > 0 && f <= LAST_TAG) ? static_cast<Kind>(f) : APPLICATION;
   }
   if (v < TUPLE_BASE) return static_cast<Kind>(v);
@@ -366,11 +366,9 @@ inline void clearStack() { stack.sp = -1; }  // only the command loop and RESET 
 // Allocation for code that keeps the stack top in a register (the evaluator):
 // only a collection reads it, so it is stored only on the way to one.
 inline Cell makePairAt(int sp, Cell f, Cell s) {
-  Cell c = makePairQuickly(f, s);
-  if (c.raw != 0) return c;
-  stack.sp = sp;
-  return makePairSlow(f, s);
+  WENDLE_ALLOCATE_OR(stack.sp = sp; return makePairSlow(f, s);)
 }
+#undef WENDLE_ALLOCATE_OR
 
 // The roots of a C++ scope: Cells that must outlive an allocation are held in
 // entries of the control stack, whose depth on entry the scope restores when it
