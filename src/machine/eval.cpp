@@ -178,130 +178,6 @@ void findStrictOps() {
   }
 }
 
-// The tests on a Cell are made in the order of their frequency: an application
-// (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
-void eval(Cell start) {
-  Cell* const s = stack.entries;
-  int sp = stack.sp;
-  const int base = sp;
-  Cell n = start;
-  for (;;) {
-    if (isPair(n)) {
-      const Cell f = fst(n);
-      if (static_cast<unsigned>(f.raw - 1) >= LAST_TAG) {  // an application
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        s[++sp] = n;
-        n = f;
-        continue;
-      }
-      switch (f.raw) {
-        case INDIRECTION:
-          pollAt(sp);
-          n = snd(n);
-          continue;
-        case STRING_LIT:
-          stack.sp = sp;
-          expandString(n);
-          continue;
-        case FILE_REF:
-          stack.sp = sp;
-          readFileRef(n);
-          continue;
-        case INTEGER:
-          machine.whnfInt = snd(n).raw;
-          break;
-        case FLOAT_VALUE:
-          machine.whnfFloat = floatOf(n);
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-    if (isName(n)) {
-      NameRecord& r = name(n);
-      const int a = r.arity;
-      if (r.defn == CONSTRUCTOR_DEFN || sp - base < a) break;
-      pollAt(sp);
-      if (a == 2 && r.primitive) {
-        // The frame's extra entry is not made, but it would overflow here.
-        const int op = machine.strictOps[r.number & 63];
-        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp)) {
-          n = s[sp - 1];
-          sp -= 2;
-          continue;
-        }
-      }
-      if (a > 0) {
-        // The a innermost spine nodes become the arguments; the node above
-        // them, the name applied to exactly a arguments, is the redex root.
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        ++sp;
-        switch (a) {
-          case 1:
-            s[sp] = snd(s[sp - 1]);
-            break;
-          case 2:
-            s[sp] = snd(s[sp - 1]);
-            s[sp - 1] = snd(s[sp - 2]);
-            break;
-          case 3:
-            s[sp] = snd(s[sp - 1]);
-            s[sp - 1] = snd(s[sp - 2]);
-            s[sp - 2] = snd(s[sp - 3]);
-            break;
-          default:
-            for (int t = sp; t > sp - a; t--) s[t] = snd(s[t - 1]);
-            break;
-        }
-        const int b = sp - a;
-        stack.sp = sp;
-        reduce(r, b);
-        n = s[b];
-        sp = b - 1;
-      } else {
-        // A constant: evaluated once, its value kept in the name.
-        if (r.defn == NIL) {
-          if (sp > STACK_SIZE - 2) overflowAt(sp);
-          s[++sp] = n;
-          const int b = sp;
-          stack.sp = sp;
-          reduce(r, b);
-          r.defn = s[stack.sp];
-          sp = b - 1;
-        }
-        n = r.defn;
-        if (sp > base) setFst(s[sp], n);
-      }
-      continue;
-    }
-    if (isSmallInt(n)) machine.whnfInt = intOf(n);
-    break;
-  }
-  stopAt(n, base, sp);
-}
-
-void unwind(Cell n) {
-  const int base = stack.sp;
-  for (;;) {
-    switch (cellKind(n)) {
-      case APPLICATION:
-        push(n);
-        n = fst(n);
-        break;
-      case INDIRECTION:
-        n = snd(n);
-        break;
-      case STRING_LIT:
-        expandString(n);
-        break;
-      default:
-        stopWithValue(n, base);
-        return;
-    }
-  }
-}
-
 #define PUSH(v)                                 \
   do {                                          \
     Cell pushed_ = (v);                         \
@@ -309,7 +185,9 @@ void unwind(Cell n) {
     s[++sp] = pushed_;                          \
   } while (0)
 
-void run(int address, int b) {
+// The code of a supercombinator, run in the frame of its caller: eval's own
+// calls are inlined, which saves a call and a frame per reduction.
+[[gnu::always_inline]] inline void execute(int address, int b) {
   const std::int16_t* const code = codeStore;
   Cell* const s = stack.entries;
   int sp = stack.sp;
@@ -449,6 +327,137 @@ void run(int address, int b) {
 }
 
 #undef PUSH
+
+void run(int address, int b) { execute(address, b); }
+
+// The tests on a Cell are made in the order of their frequency: an application
+// (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
+void eval(Cell start) {
+  Cell* const s = stack.entries;
+  int sp = stack.sp;
+  const int base = sp;
+  Cell n = start;
+  for (;;) {
+    if (isPair(n)) {
+      const Cell f = fst(n);
+      if (static_cast<unsigned>(f.raw - 1) >= LAST_TAG) {  // an application
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        s[++sp] = n;
+        n = f;
+        continue;
+      }
+      switch (f.raw) {
+        case INDIRECTION:
+          pollAt(sp);
+          n = snd(n);
+          continue;
+        case STRING_LIT:
+          stack.sp = sp;
+          expandString(n);
+          continue;
+        case FILE_REF:
+          stack.sp = sp;
+          readFileRef(n);
+          continue;
+        case INTEGER:
+          machine.whnfInt = snd(n).raw;
+          break;
+        case FLOAT_VALUE:
+          machine.whnfFloat = floatOf(n);
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    if (isName(n)) {
+      NameRecord& r = name(n);
+      const int a = r.arity;
+      if (r.defn == CONSTRUCTOR_DEFN || sp - base < a) break;
+      pollAt(sp);
+      if (a == 2 && r.primitive) {
+        // The frame's extra entry is not made, but it would overflow here.
+        const int op = machine.strictOps[r.number & 63];
+        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp)) {
+          n = s[sp - 1];
+          sp -= 2;
+          continue;
+        }
+      }
+      if (a > 0) {
+        // The a innermost spine nodes become the arguments; the node above
+        // them, the name applied to exactly a arguments, is the redex root.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        ++sp;
+        switch (a) {
+          case 1:
+            s[sp] = snd(s[sp - 1]);
+            break;
+          case 2:
+            s[sp] = snd(s[sp - 1]);
+            s[sp - 1] = snd(s[sp - 2]);
+            break;
+          case 3:
+            s[sp] = snd(s[sp - 1]);
+            s[sp - 1] = snd(s[sp - 2]);
+            s[sp - 2] = snd(s[sp - 3]);
+            break;
+          default:
+            for (int t = sp; t > sp - a; t--) s[t] = snd(s[t - 1]);
+            break;
+        }
+        const int b = sp - a;
+        stack.sp = sp;
+        if (r.primitive)
+          r.primitive(b);
+        else
+          execute(r.code, b);
+        machine.numReductions++;
+        n = s[b];
+        sp = b - 1;
+      } else {
+        // A constant: evaluated once, its value kept in the name.
+        if (r.defn == NIL) {
+          if (sp > STACK_SIZE - 2) overflowAt(sp);
+          s[++sp] = n;
+          const int b = sp;
+          stack.sp = sp;
+          reduce(r, b);
+          r.defn = s[stack.sp];
+          sp = b - 1;
+        }
+        n = r.defn;
+        if (sp > base) setFst(s[sp], n);
+      }
+      continue;
+    }
+    if (isSmallInt(n)) machine.whnfInt = intOf(n);
+    break;
+  }
+  stopAt(n, base, sp);
+}
+
+void unwind(Cell n) {
+  const int base = stack.sp;
+  for (;;) {
+    switch (cellKind(n)) {
+      case APPLICATION:
+        push(n);
+        n = fst(n);
+        break;
+      case INDIRECTION:
+        n = snd(n);
+        break;
+      case STRING_LIT:
+        expandString(n);
+        break;
+      default:
+        stopWithValue(n, base);
+        return;
+    }
+  }
+}
+
 
 void evalFail(int base) {
   Cell r = stackAt(base);

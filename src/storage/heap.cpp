@@ -130,7 +130,29 @@ Cell nextFree(Cell c) {
   return i < 0 ? Cell() : Cell(i - heap.size);
 }
 
+namespace {
+
+[[gnu::noinline]] Cell makePairSlowly(Cell f, Cell s);
+
+}  // namespace
+
+// Until the first collection the pairs go out one by one in the installed
+// order, which the fast path cannot follow: this is the short way for them.
 Cell makePairSlow(Cell f, Cell s) {
+  int c = heap.installedNext;
+  if (!heap.swept && c >= -heap.size && !interruptRequested) {
+    heap.installedNext = c - 1;
+    fstBase[c] = f.raw;
+    sndBase[c] = s.raw;
+    heap.cellsAllocated++;
+    return Cell(c);
+  }
+  return makePairSlowly(f, s);
+}
+
+namespace {
+
+Cell makePairSlowly(Cell f, Cell s) {
   // Restored before the poll: an interrupt arriving after it lowers the limit again.
   allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
   pollInterrupt();
@@ -144,6 +166,8 @@ Cell makePairSlow(Cell f, Cell s) {
   heap.cellsAllocated++;
   return c;
 }
+
+}  // namespace
 #else
 Cell firstFree() { return heap.freeList; }
 Cell nextFree(Cell c) { return Cell(sndBase[c.raw]); }
