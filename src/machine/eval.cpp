@@ -224,14 +224,29 @@ void findStrictOps() {
         PUSH(makePairAt(sp, STRING_LIT, Cell(pc[1])));
         pc += 2;
         break;
-      case iMKAP:
+      case iMKAP: {
         // Built in place: each application replaces its two parts on the stack.
-        for (int k = pc[1]; k > 0; k--) {
+        int k = pc[1];
+#ifndef WENDLE_ROOT_CHECK
+        // All of them from the window at once when it holds them.
+        int c = heap.next;
+        if (c + k <= allocationLimit.load(std::memory_order_relaxed)) {
+          heap.next = c + k;
+          heap.cellsAllocated += static_cast<std::uint32_t>(k);
+          for (; k > 0; k--, c++, sp--) {
+            fstBase[c] = s[sp].raw;
+            sndBase[c] = s[sp - 1].raw;
+            s[sp - 1] = Cell(c);
+          }
+        }
+#endif
+        for (; k > 0; k--) {
           s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);
           sp--;
         }
         pc += 2;
         break;
+      }
       case iUPDATE: {
         Cell r = s[b + pc[1]];
         setFst(r, INDIRECTION);

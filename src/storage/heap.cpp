@@ -136,16 +136,24 @@ namespace {
 
 }  // namespace
 
-// Until the first collection the pairs go out one by one in the installed
-// order, which the fast path cannot follow: this is the short way for them.
+// The short way of an allocation the fast path could not make: the installed
+// order until the first collection, and the next window of a heap that live
+// pairs cut into many; the long way polls and collects.
 Cell makePairSlow(Cell f, Cell s) {
-  int c = heap.installedNext;
-  if (!heap.swept && c >= -heap.size && !interruptRequested) {
-    heap.installedNext = c - 1;
-    fstBase[c] = f.raw;
-    sndBase[c] = s.raw;
-    heap.cellsAllocated++;
-    return Cell(c);
+  if (!interruptRequested) {
+    int c = 0;
+    if (!heap.swept) {
+      if (heap.installedNext >= -heap.size) c = heap.installedNext--;
+    } else if (heap.next < heap.windowEnd || nextWindow()) {
+      c = heap.next++;
+      allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+    }
+    if (c != 0) {
+      fstBase[c] = f.raw;
+      sndBase[c] = s.raw;
+      heap.cellsAllocated++;
+      return Cell(c);
+    }
   }
   return makePairSlowly(f, s);
 }
