@@ -102,6 +102,39 @@ inline bool immediateValue(Cell x, int sp, int& value) {
 
 inline std::int16_t wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
+inline Cell truthValue(bool b) { return b ? constructors.nameTrue : constructors.nameFalse; }
+
+// The Int result of op on a and b, as its primitive computes it (16-bit
+// arithmetic, divisions truncated, then rounded toward minus infinity for div
+// and mod), or a truth value in *truth. False for a division by zero.
+inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, Cell& truth) {
+  switch (op) {
+    case PLUS_INT:
+      value = wrap(a + b);
+      return true;
+    case MINUS_INT:
+      value = wrap(a - b);
+      return true;
+    case MUL_INT:
+      value = wrap(a * b);
+      return true;
+    case EQ_INT:
+      truth = truthValue(a == b);
+      return true;
+    case LE_INT:
+      truth = truthValue(a <= b);
+      return true;
+    default: {
+      if (b == 0) return false;
+      const std::int16_t quot = wrap(a / b), rem = wrap(a % b);
+      const bool adjust = rem != 0 && (rem < 0) != (b < 0);
+      value = op == QUOT_INT ? quot : op == REM_INT ? rem : op == DIV_INT ? (adjust ? wrap(quot - 1) : quot)
+                                                                         : (adjust ? wrap(rem + b) : rem);
+      return true;
+    }
+  }
+}
+
 // A strict primitive of two arguments (op) whose arguments are already values:
 // the redex is reduced here, as the primitive would reduce it (its arguments
 // evaluated, the root made an indirection to the result, one reduction
@@ -116,36 +149,12 @@ inline bool reduceStrict(int op, Cell* s, int sp) {
   if (chars ? x >= SMALL_INT_BASE || y >= SMALL_INT_BASE : x < SMALL_INT_BASE || y < SMALL_INT_BASE) return false;
   Cell result;
   if (chars) {
-    result = (op == EQ_CHAR ? x == y : x <= y) ? constructors.nameTrue : constructors.nameFalse;
+    result = truthValue(op == EQ_CHAR ? x == y : x <= y);
   } else {
     const auto a = static_cast<std::int16_t>(x - SMALL_INT_ZERO);
     const auto b = static_cast<std::int16_t>(y - SMALL_INT_ZERO);
     int v = 0;
-    switch (op) {
-      case PLUS_INT:
-        v = wrap(a + b);
-        break;
-      case MINUS_INT:
-        v = wrap(a - b);
-        break;
-      case MUL_INT:
-        v = wrap(a * b);
-        break;
-      case EQ_INT:
-        result = a == b ? constructors.nameTrue : constructors.nameFalse;
-        break;
-      case LE_INT:
-        result = a <= b ? constructors.nameTrue : constructors.nameFalse;
-        break;
-      default: {  // the divisions: truncated, then rounded toward minus infinity
-        if (b == 0) return false;
-        const std::int16_t quot = wrap(a / b), rem = wrap(a % b);
-        const bool adjust = rem != 0 && (rem < 0) != (b < 0);
-        v = op == QUOT_INT ? quot : op == REM_INT ? rem : op == DIV_INT ? (adjust ? wrap(quot - 1) : quot)
-                                                                         : (adjust ? wrap(rem + b) : rem);
-        break;
-      }
-    }
+    if (!strictIntResult(op, a, b, v, result)) return false;
     if (result == NIL) {
       const auto c = static_cast<std::int16_t>(static_cast<std::int16_t>(v) + SMALL_INT_ZERO);
       if (c < SMALL_INT_BASE) return false;
