@@ -7,13 +7,10 @@
 
 #include "internal.h"
 
-Cell wrStack[WR_STACK_SIZE];
+Cell wrStack[WR_STACK_SIZE + WR_STACK_MARGIN];
 Cell *wrSp = wrStack;
-Cell *wrStackLimit = wrStack + WR_STACK_SIZE - 1;
-Cell wrHead;
 char *wrCStackLimit;
-WrFunction *wrFuns;
-long wrNumFuns;
+WrFunction wrFuns[WR_MAX_FUNS];
 
 /* String literals are kept as their place relative to one address of the
  * program's image, so that a pair's snd can hold it. */
@@ -82,7 +79,7 @@ int wrDictSlow(Cell d) {
 }
 
 void wrEnsureStack(int entries) {
-  if (wrSp + entries > wrStackLimit) wrStackOverflow();
+  if (wrSp + entries > WR_STACK_LIMIT) wrStackOverflow();
 }
 
 /* One character of a string literal. A backslash followed by a backslash is
@@ -115,8 +112,16 @@ static inline void probeCStack(void) {
   if ((char *)__builtin_frame_address(0) < wrCStackLimit) wrStackOverflow();
 }
 
-/* The strict primitives on two Ints or two Chars, done in the evaluator's
- * loop without a frame. Division by zero fails. */
+static inline Super *codeOf(Cell fun) { return wrFuns[WR_FUNINDEX(fun)].code; }
+
+static inline int arityOf(Cell fun) {
+  int kind = WR_KIND(fun);
+  if (kind < WR_KIND_BIG) return kind;
+  return kind >= WR_KIND_OP ? 2 : wrFuns[WR_FUNINDEX(fun)].arity;
+}
+
+/* The strict primitives on two Ints or two Chars, done in the evaluator
+ * without a frame. Division by zero fails. */
 static Cell division(int op, int a, int b);
 
 static inline Cell binaryResult(int op, Cell x, Cell y) {
@@ -159,53 +164,164 @@ static Cell division(int op, int a, int b) {
 /* A value that needs no evaluation, seen through one indirection; 0 if the
  * cell needs evaluating. */
 static inline Cell valueOf(Cell c) {
-  if (c < 0) {
-    if (WR_F(c) != WR_IND) return 0;
-    c = WR_S(c);
-    if (c < 0) return 0;
-  }
-  return WR_ISFUN(c) ? 0 : c;
+  if (WR_ISVALUE(c)) return c;
+  if (c >= 0 || WR_F(c) != WR_IND) return 0;
+  c = WR_S(c);
+  return WR_ISVALUE(c) ? c : 0;
 }
 
 /* The value of a cell that is a value already, or an inline primitive
  * applied to two such values (then computed and its root updated); 0 if the
  * cell needs the evaluator. */
 static inline Cell quickValue(Cell c) {
-  Cell v = valueOf(c);
-  if (v || c >= 0) return v;
+  if (WR_ISVALUE(c)) return c;
+  if (c >= 0) return 0;
   Cell f = WR_F(c);
+  if (f == WR_IND) {
+    Cell v = WR_S(c);
+    return WR_ISVALUE(v) ? v : 0;
+  }
   if (f >= 0) return 0;
   Cell g = WR_F(f);
-  if (!WR_ISFUN(g)) return 0;
-  int op = wrFuns[g - WR_FUN].op;
-  if (!op) return 0;
+  if (!WR_ISFUN(g) || WR_KIND(g) < WR_KIND_OP) return 0;
   Cell x = valueOf(WR_S(f));
-  Cell y = x ? valueOf(WR_S(c)) : 0;
+  if (!x) return 0;
+  Cell y = valueOf(WR_S(c));
   if (!y) return 0;
   wrStats.reductions++;
-  v = binaryResult(op, x, y);
+  Cell v = binaryResult(WR_KIND(g) - WR_KIND_OP, x, y);
   WR_F(c) = WR_IND;
   WR_S(c) = v;
   return v;
 }
 
-/* While an inline primitive waits for an argument, three entries above its
- * two spine nodes say where: the base of the evaluation it belongs to, the
- * first argument's value once known, and which argument is awaited. The
- * argument is then evaluated in the same loop, above them. */
-#define WAIT_X(op) ((Cell)(WR_FUN + 2 * (op)))
-#define WAIT_Y(op) ((Cell)(WR_FUN + 2 * (op) + 1))
+/* An inline primitive whose redex root and inner spine node are s[-1] and
+ * s[0] (on the stack, where a collection keeps them up to date): its
+ * arguments are evaluated, the first first, each above three entries that
+ * say which one is awaited, and the root becomes the result. */
+static Cell operate(Cell *s, int op) {
+  Cell x = quickValue(WR_S(s[0]));
+  Cell y = x ? quickValue(WR_S(s[-1])) : 0;
+  if (!y) {
+    if (s + 3 > WR_STACK_LIMIT) wrStackOverflow();
+    s[1] = WR_UNIT;
+    if (!x) {
+      s[2] = WR_UNIT;
+      s[3] = WR_FUNCELL(0, 2 * op);
+      wrSp = s + 3;
+      x = wrEvalSlow(WR_S(s[0]));
+      y = quickValue(WR_S(s[-1]));
+    }
+    if (!y) {
+      s[2] = x;
+      s[3] = WR_FUNCELL(0, 2 * op + 1);
+      wrSp = s + 3;
+      y = wrEvalSlow(WR_S(s[-1]));
+    }
+  }
+  Cell v = binaryResult(op, x, y);
+  Cell root = s[-1];
+  WR_F(root) = WR_IND;
+  WR_S(root) = v;
+  return v;
+}
 
+/* Evaluation to weak head normal form, the value's fields left on the stack
+ * (the first on top). The usual shapes are taken at once: a function applied
+ * to exactly its one, two or three arguments is called on a frame built
+ * where unwinding would build it, and its root is then evaluated in the same
+ * way; an inline primitive evaluates its arguments by recursion on the stack
+ * entries the unwinding would use. Every other shape is unwound onto the
+ * stack. The stack is checked wherever unwinding would check it. */
 Cell wrEvalSlow(Cell n) {
-  Cell *sp = wrSp;
-  Cell *const entry = sp;
-  Cell *base = sp;
+  Cell *const e = wrSp;
   probeCStack();
+top:
   for (;;) {
+    if (WR_ISVALUE(n)) return n;
+    if (n < 0) {
+      Cell f = WR_F(n);
+      if (f == WR_IND) {
+        n = WR_S(n);
+        continue;
+      }
+      Cell fun;
+      if (WR_ISFUN(f)) {
+        int kind = WR_KIND(f);
+        if (kind != 1) {
+          if (kind == 0) break;
+          /* A function applied to fewer arguments than it needs. */
+          if (e >= WR_STACK_LIMIT) wrStackOverflow();
+          e[1] = WR_S(n);
+          wrSp = e + 1;
+          return f;
+        }
+        if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
+        e[2] = WR_S(n);
+        wrSp = e + 2;
+        fun = f;
+      } else if (WR_ISHEAD(f)) {
+        if (e >= WR_STACK_LIMIT) wrStackOverflow();
+        e[1] = WR_S(n);
+        wrSp = e + 1;
+        return f;
+      } else if (f < 0) {
+        Cell g = WR_F(f);
+        if (WR_ISFUN(g)) {
+          int kind = WR_KIND(g);
+          if (kind >= WR_KIND_OP) {
+            if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
+            wrStats.reductions++;
+            e[1] = n;
+            e[2] = f;
+            Cell v = operate(e + 2, kind - WR_KIND_OP);
+            wrSp = e;
+            return v;
+          }
+          if (kind != 2) break;
+          if (e + 3 > WR_STACK_LIMIT) wrStackOverflow();
+          e[2] = WR_S(n);
+          e[3] = WR_S(f);
+          wrSp = e + 3;
+          fun = g;
+        } else if (WR_ISHEAD(g)) {
+          if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
+          e[1] = WR_S(n);
+          e[2] = WR_S(f);
+          wrSp = e + 2;
+          return g;
+        } else if (g < 0) {
+          Cell h = WR_F(g);
+          if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
+          if (e + 4 > WR_STACK_LIMIT) wrStackOverflow();
+          e[2] = WR_S(n);
+          e[3] = WR_S(f);
+          e[4] = WR_S(g);
+          wrSp = e + 4;
+          fun = h;
+        } else {
+          break;
+        }
+      } else {
+        break;
+      }
+      e[1] = n;
+      wrStats.reductions++;
+      codeOf(fun)(e + 1);
+      n = e[1];
+      wrSp = e;
+      continue;
+    }
+    if (WR_KIND(n) != 0) return n; /* a function without its arguments */
+    break;
+  }
+
+  /* Unwinding: the spine goes onto the stack, innermost node on top. */
+  for (Cell *sp = e;;) {
     if (n < 0) {
       Cell f = WR_F(n);
       if ((uint32_t)f >= WR_TAGS) {
-        if (sp >= wrStackLimit) wrStackOverflow();
+        if (sp >= WR_STACK_LIMIT) wrStackOverflow();
         *++sp = n;
         n = f;
         continue;
@@ -223,12 +339,12 @@ Cell wrEvalSlow(Cell n) {
           n = wrReadFileStep(n);
           continue;
         case WR_CAF: {
-          if (sp >= wrStackLimit) wrStackOverflow();
+          if (sp >= WR_STACK_LIMIT) wrStackOverflow();
           Cell *b = ++sp;
           *b = n;
           wrSp = sp;
           wrStats.reductions++;
-          wrFuns[WR_FUN_SC + WR_S(n)].code(0);
+          wrFuns[WR_FUN_SC + WR_S(n)].code(b);
           n = *b;
           sp = b - 1;
           continue;
@@ -245,37 +361,18 @@ Cell wrEvalSlow(Cell n) {
           wrInternal("bad cell reached by the evaluator");
       }
     }
-    if (!WR_ISFUN(n)) goto stop;
+    if (WR_ISVALUE(n)) goto stop;
     {
-      int j = n - WR_FUN;
-      if (j >= wrNumFuns) wrInternal("bad function");
-      const WrFunction *fn = &wrFuns[j];
-      int a = fn->arity;
-      if (sp - base < a) goto stop;
+      int kind = WR_KIND(n);
+      int a = arityOf(n);
+      if (sp - e < a) goto stop;
       wrStats.reductions++;
-      if (fn->op) {
-        /* The arguments are the snds of the two innermost spine nodes; the
-         * outer one is the redex root. */
-        Cell x = quickValue(WR_S(sp[0]));
-        Cell y = x ? quickValue(WR_S(sp[-1])) : 0;
-        if (y) {
-          n = binaryResult(fn->op, x, y);
-          Cell root = sp[-1];
-          WR_F(root) = WR_IND;
-          WR_S(root) = n;
-          sp -= 2;
-          continue;
-        }
-        if (sp + 3 > wrStackLimit) wrStackOverflow();
-        sp[1] = (Cell)(base - wrStack);
-        sp[2] = x;
-        sp[3] = x ? WAIT_Y(fn->op) : WAIT_X(fn->op);
-        n = x ? WR_S(sp[-1]) : WR_S(sp[0]);
-        sp += 3;
-        base = sp;
+      if (kind >= WR_KIND_OP) {
+        n = operate(sp, kind - WR_KIND_OP);
+        sp -= 2;
         continue;
       }
-      if (sp >= wrStackLimit) wrStackOverflow();
+      if (sp >= WR_STACK_LIMIT) wrStackOverflow();
       /* The a innermost spine nodes become the arguments, the last one at the
        * bottom; the node below them is the redex root. */
       Cell *s = sp + 1;
@@ -283,7 +380,7 @@ Cell wrEvalSlow(Cell n) {
         case 0:
           *s = n;
           wrSp = s;
-          fn->code(0);
+          codeOf(n)(s);
           n = *s;
           sp = s - 1;
           continue;
@@ -304,16 +401,13 @@ Cell wrEvalSlow(Cell n) {
       }
       Cell *b = s - a;
       wrSp = s;
-      fn->code(0);
+      codeOf(n)(b);
       n = *b;
       sp = b - 1;
-      if (sp == entry && n < 0 && WR_F(n) == WR_IND) {
-        /* The usual end: the root became its value. */
-        n = WR_S(n);
-        if (n >= 0 && !WR_ISFUN(n)) {
-          wrSp = sp;
-          return n;
-        }
+      if (sp == e) {
+        /* Nothing is left under the root: it is evaluated afresh. */
+        wrSp = e;
+        goto top;
       }
     }
     continue;
@@ -321,40 +415,13 @@ Cell wrEvalSlow(Cell n) {
     /* Every spine node is pointed straight at the node inside it, which drops
      * the indirections of the spine, and gives its place to its argument. */
     Cell head = n;
-    for (Cell *t = sp; t > base; t--) {
+    for (Cell *t = sp; t > e; t--) {
       WR_F(*t) = n;
       n = *t;
       *t = WR_S(n);
     }
-    if (base == entry) {
-      wrSp = sp;
-      return head;
-    }
-    /* An inline primitive was waiting for this value. */
-    Cell wait = *base;
-    Cell *frame = base - 2;
-    int op = (wait - WR_FUN) >> 1;
-    Cell x, y;
-    if ((wait - WR_FUN) & 1) {
-      x = frame[1];
-      y = head;
-    } else {
-      x = head;
-      y = quickValue(WR_S(frame[-2]));
-      if (!y) {
-        frame[1] = x;
-        *base = WAIT_Y(op);
-        sp = base;
-        n = WR_S(frame[-2]);
-        continue;
-      }
-    }
-    n = binaryResult(op, x, y);
-    Cell root = frame[-2];
-    WR_F(root) = WR_IND;
-    WR_S(root) = n;
-    sp = frame - 3;
-    base = wrStack + frame[0];
+    wrSp = sp;
+    return head;
   }
   }
 }

@@ -18,9 +18,10 @@
 
 static int describing;
 
+/* A failure names its supercombinator itself, so only the arity is kept. */
 void wrDescribe(const char *name, int arity) {
+  (void)name;
   wrFuns[WR_FUN_SC + describing].arity = arity;
-  wrFuns[WR_FUN_SC + describing].name = name;
 }
 
 _Noreturn static void usage(const char *arg) {
@@ -65,17 +66,17 @@ static void limitCStack(void) {
   wrCStackLimit = (char *)__builtin_frame_address(0) - usable;
 }
 
+Cell wrScCell(int i) { return WR_FUNCELL(WR_FUN_SC + i, wrKindOf(wrFuns[WR_FUN_SC + i].arity)); }
+
 static void installFunctions(void) {
-  wrNumFuns = WR_FUN_SC + num_scs;
-  wrFuns = calloc((size_t)wrNumFuns, sizeof *wrFuns);
-  if (!wrFuns) wrError("Cannot allocate the function table");
+  if (num_scs > WR_MAX_FUNS - WR_FUN_SC) wrError("Program has too many supercombinators for the run-time library");
   wrInstallPrimitives();
   wrInstallComparisons();
   wrInstallShows();
   wrInstallDialogue();
   for (describing = 0; describing < num_scs; describing++) {
     wrFuns[WR_FUN_SC + describing].code = scNames[describing];
-    scNames[describing](1);
+    scNames[describing](NULL);
   }
 }
 
@@ -87,7 +88,7 @@ static void installCells(void) {
   for (int c = 0; c < 256; c++) wrRoots[WR_ROOT_CHARS + c] = wrPair(WR_CONS, mkChar(c));
   for (int i = 0; i < num_scs; i++) {
     heap(1);
-    sc[i] = wrFuns[WR_FUN_SC + i].arity == 0 ? wrPair(WR_CAF, i) : WR_SC(i);
+    sc[i] = wrFuns[WR_FUN_SC + i].arity == 0 ? wrPair(WR_CAF, i) : wrScCell(i);
   }
   for (int k = 0; k < num_dicts; k++) {
     heap(1);

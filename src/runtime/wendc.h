@@ -13,9 +13,11 @@
 
 /* Every value is a Cell. A negative Cell is a pair of the heap; the others are
  * constants, split into ranges: the tags that mark special pairs, constructor
- * numbers, characters, dictionaries, functions (primitives and supercombinators
- * of arity above 0) and integers. Every 16-bit Int is a Cell of its own, so
- * integers never need a pair. */
+ * numbers, characters, dictionaries, integers and, above everything else,
+ * functions (primitives and supercombinators of arity above 0). So a Cell is
+ * a value that needs no evaluation exactly when it is below WR_FUN as an
+ * unsigned number. Every 16-bit Int is a Cell of its own, so integers never
+ * need a pair. */
 typedef int32_t Cell;
 
 /* Tags: the fst of a pair that is not an application. */
@@ -33,69 +35,82 @@ typedef int32_t Cell;
 #define WR_CFUN 0x10
 #define WR_CHAR 0x1000
 #define WR_DICT 0x10000
-#define WR_FUN 0x100000
 #define WR_INT0 0x40000000
+#define WR_FUN 0x50000000
 
 #define mkCfun(k) ((Cell)(WR_CFUN + (k)))
 #define mkChar(c) ((Cell)(WR_CHAR + (c)))
 #define mkDict(n) ((Cell)(WR_DICT + (n)))
 #define mkSmall(n) ((Cell)(WR_INT0 + (n)))
 #define WR_MKINT(n) ((Cell)(WR_INT0 + (int16_t)(n)))
-#define WR_ISINT(c) ((c) >= WR_INT0 - 32768)
+#define WR_ISINT(c) ((uint32_t)((c) - (WR_INT0 - 32768)) < 65536u)
 #define WR_INTOF(c) ((int)((c) - WR_INT0))
+#define WR_ISVALUE(c) ((uint32_t)(c) < (uint32_t)WR_FUN)
+#define WR_ISFUN(c) ((c) >= WR_FUN)
+
+/* A function is its number in the library's table and its kind: the arity
+ * (WR_KIND_BIG when it does not fit), or for a strict primitive on two Ints
+ * or Chars that the evaluator does itself, WR_KIND_OP and the operation. */
+#define WR_KIND_BIG 15
+#define WR_KIND_OP 16
+#define WR_FUNCELL(j, kind) ((Cell)(WR_FUN + ((j) << 5) + (kind)))
+#define WR_FUNINDEX(c) ((uint32_t)((c) - WR_FUN) >> 5)
+#define WR_KIND(c) ((int)((c) & 31))
+enum { WR_OP_PLUS = 1, WR_OP_MINUS, WR_OP_MUL, WR_OP_EQ, WR_OP_LE, WR_OP_DIV, WR_OP_QUOT, WR_OP_MOD, WR_OP_REM };
 
 /* The primitives a program may name, numbered as in the compiler's table. */
-#define WR_PRIM(k) ((Cell)(WR_FUN + (k)))
-#define primFatbar WR_PRIM(0)
-#define primFail WR_PRIM(1)
-#define primUndefMem WR_PRIM(2)
-#define primError WR_PRIM(4)
-#define primSel WR_PRIM(5)
-#define primIf WR_PRIM(6)
-#define primPlusInt WR_PRIM(15)
-#define primMinusInt WR_PRIM(16)
-#define primMulInt WR_PRIM(17)
-#define primDivInt WR_PRIM(18)
-#define primQuotInt WR_PRIM(19)
-#define primModInt WR_PRIM(20)
-#define primRemInt WR_PRIM(21)
-#define primNegInt WR_PRIM(22)
-#define primPlusFloat WR_PRIM(23)
-#define primMinusFloat WR_PRIM(24)
-#define primMulFloat WR_PRIM(25)
-#define primDivFloat WR_PRIM(26)
-#define primNegFloat WR_PRIM(27)
-#define primSinFloat WR_PRIM(28)
-#define primCosFloat WR_PRIM(29)
-#define primTanFloat WR_PRIM(30)
-#define primAsinFloat WR_PRIM(31)
-#define primAcosFloat WR_PRIM(32)
-#define primAtanFloat WR_PRIM(33)
-#define primAtan2Float WR_PRIM(34)
-#define primExpFloat WR_PRIM(35)
-#define primLogFloat WR_PRIM(36)
-#define primLog10Float WR_PRIM(37)
-#define primSqrtFloat WR_PRIM(38)
-#define primFloatToInt WR_PRIM(39)
-#define primIntToChar WR_PRIM(40)
-#define primCharToInt WR_PRIM(41)
-#define primIntToFloat WR_PRIM(42)
-#define primEqInt WR_PRIM(43)
-#define primLeInt WR_PRIM(44)
-#define primEqChar WR_PRIM(45)
-#define primLeChar WR_PRIM(46)
-#define primEqFloat WR_PRIM(47)
-#define primLeFloat WR_PRIM(48)
-#define primGenericEq WR_PRIM(49)
-#define primGenericNe WR_PRIM(50)
-#define primGenericGt WR_PRIM(51)
-#define primGenericLe WR_PRIM(52)
-#define primGenericGe WR_PRIM(53)
-#define primGenericLt WR_PRIM(54)
-#define primShowsInt WR_PRIM(56)
-#define primShowsFloat WR_PRIM(57)
-#define primStrict WR_PRIM(58)
-#define primFopen WR_PRIM(59)
+#define WR_PRIM(k, arity) WR_FUNCELL(k, arity)
+#define WR_PRIMOP(k, op) WR_FUNCELL(k, WR_KIND_OP + (op))
+#define primFatbar WR_PRIM(0, 2)
+#define primFail WR_PRIM(1, 0)
+#define primUndefMem WR_PRIM(2, 1)
+#define primError WR_PRIM(4, 1)
+#define primSel WR_PRIM(5, 3)
+#define primIf WR_PRIM(6, 3)
+#define primPlusInt WR_PRIMOP(15, WR_OP_PLUS)
+#define primMinusInt WR_PRIMOP(16, WR_OP_MINUS)
+#define primMulInt WR_PRIMOP(17, WR_OP_MUL)
+#define primDivInt WR_PRIMOP(18, WR_OP_DIV)
+#define primQuotInt WR_PRIMOP(19, WR_OP_QUOT)
+#define primModInt WR_PRIMOP(20, WR_OP_MOD)
+#define primRemInt WR_PRIMOP(21, WR_OP_REM)
+#define primNegInt WR_PRIM(22, 1)
+#define primPlusFloat WR_PRIM(23, 2)
+#define primMinusFloat WR_PRIM(24, 2)
+#define primMulFloat WR_PRIM(25, 2)
+#define primDivFloat WR_PRIM(26, 2)
+#define primNegFloat WR_PRIM(27, 1)
+#define primSinFloat WR_PRIM(28, 1)
+#define primCosFloat WR_PRIM(29, 1)
+#define primTanFloat WR_PRIM(30, 1)
+#define primAsinFloat WR_PRIM(31, 1)
+#define primAcosFloat WR_PRIM(32, 1)
+#define primAtanFloat WR_PRIM(33, 1)
+#define primAtan2Float WR_PRIM(34, 2)
+#define primExpFloat WR_PRIM(35, 1)
+#define primLogFloat WR_PRIM(36, 1)
+#define primLog10Float WR_PRIM(37, 1)
+#define primSqrtFloat WR_PRIM(38, 1)
+#define primFloatToInt WR_PRIM(39, 1)
+#define primIntToChar WR_PRIM(40, 1)
+#define primCharToInt WR_PRIM(41, 1)
+#define primIntToFloat WR_PRIM(42, 1)
+#define primEqInt WR_PRIMOP(43, WR_OP_EQ)
+#define primLeInt WR_PRIMOP(44, WR_OP_LE)
+#define primEqChar WR_PRIMOP(45, WR_OP_EQ)
+#define primLeChar WR_PRIMOP(46, WR_OP_LE)
+#define primEqFloat WR_PRIM(47, 2)
+#define primLeFloat WR_PRIM(48, 2)
+#define primGenericEq WR_PRIM(49, 2)
+#define primGenericNe WR_PRIM(50, 2)
+#define primGenericGt WR_PRIM(51, 2)
+#define primGenericLe WR_PRIM(52, 2)
+#define primGenericGe WR_PRIM(53, 2)
+#define primGenericLt WR_PRIM(54, 2)
+#define primShowsInt WR_PRIM(56, 3)
+#define primShowsFloat WR_PRIM(57, 3)
+#define primStrict WR_PRIM(58, 2)
+#define primFopen WR_PRIM(59, 3)
 
 /* Float constants that no decimal text denotes. */
 #define wrInfinity (__builtin_inff())
@@ -103,18 +118,18 @@ typedef int32_t Cell;
 
 /* --- The program's tables ------------------------------------------------- */
 
-/* A supercombinator's function. Called with 0 it runs the code on the frame
- * at the top of the stack; called with 1 it only tells the library its name
- * and arity (once, at start-up). */
-typedef void Super(int);
+/* A supercombinator's function. Called with its frame (the redex root at
+ * slot 0, the arguments above it) it runs the code; called with a null frame
+ * it only tells the library its name and arity (once, at start-up). */
+typedef void Super(Cell *);
 
 /* A stamp of this header's layout and build, compared at start-up with the
  * library's own, so a program is never run with a library it was not
  * compiled for. */
 #ifdef WENDLE_GC_STRESS
-#define ARGCHECK 0x57440101
+#define ARGCHECK 0x57440201
 #else
-#define ARGCHECK 0x57440100
+#define ARGCHECK 0x57440200
 #endif
 
 extern int argcheck;
@@ -131,14 +146,27 @@ typedef struct {
   Cell f, s;
 } WrPair;
 
-extern WrPair *wrH;   /* the heap: pair c is wrH[c] */
+/* The heap has room for both halves of the largest heap; pair c (negative)
+ * is the entry c places before the end. Fixed arrays need no base pointer,
+ * and the compiler knows that a heap store never changes a stack entry. */
+#define WR_HEAP_PAIRS (2 * 32765)
+extern WrPair wrHeap[WR_HEAP_PAIRS];
+#define WR_F(c) ((wrHeap + WR_HEAP_PAIRS)[(intptr_t)(c)].f)
+#define WR_S(c) ((wrHeap + WR_HEAP_PAIRS)[(intptr_t)(c)].s)
+
+/* The stack. The entries above the limit are a margin for the fields that an
+ * evaluation answered inline pushes: the code's needStack covers them, so
+ * they never pass the limit there; the library checks before it evaluates. */
+#define WR_STACK_SIZE (1 << 14)
+#define WR_STACK_MARGIN 16
+extern Cell wrStack[WR_STACK_SIZE + WR_STACK_MARGIN];
+#define WR_STACK_LIMIT (wrStack + WR_STACK_SIZE - 1) /* the highest entry a push may fill */
+extern Cell *wrSp;                                   /* the top of the stack */
+
 /* The allocation pointer is not a Cell, so that stores of Cells cannot change
  * it as far as the compiler knows, and it stays in a register. */
-extern long wrHp;     /* the next free pair */
-extern long wrHpEnd;  /* the end of the free pairs */
-extern Cell *wrSp;    /* the top of the stack */
-extern Cell *wrStackLimit; /* the highest entry a push may fill */
-extern Cell wrHead;   /* the head of the value the last eval reached */
+extern long wrHp;    /* the next free pair */
+extern long wrHpEnd; /* the end of the free pairs */
 #ifdef WENDLE_GC_STRESS
 extern long wrHpLimit; /* the end of the cells the last heap() reserved */
 #endif
@@ -154,27 +182,52 @@ void wrPushFloat(float x);
 void wrUpdateChained(Cell root, Cell value);
 int wrDictSlow(Cell d);
 
-#define WR_F(c) (wrH[c].f)
-#define WR_S(c) (wrH[c].s)
-#define WR_ISFUN(c) ((uint32_t)((c) - WR_FUN) < 0x100000u)
+/* A new pair; pairs are negative, which lets the compiler drop the tests of
+ * an evaluation that reads a pair the code has just built. */
+static inline Cell wrNew(void) {
+#ifdef WENDLE_GC_STRESS
+  if (wrHp >= wrHpLimit) wrInternal("allocation beyond heap reservation");
+#endif
+  Cell c = (Cell)wrHp++;
+  if (c >= 0) __builtin_unreachable();
+  return c;
+}
 
 #ifdef WENDLE_GC_STRESS
-#define WR_NEW() ((Cell)(wrHp < wrHpLimit ? wrHp++ : (wrInternal("allocation beyond heap reservation"), 0)))
 #define heap(n) wrCollect(n)
 #else
-#define WR_NEW() ((Cell)wrHp++)
 #define heap(n) ((void)(wrHpEnd - wrHp < (n) ? wrCollect(n) : (void)0))
 #endif
 
-/* Values that need no reduction, also behind one indirection, are answered at
- * once; everything else goes to the evaluator. */
+/* Values that need no reduction are answered at once: a constant, an
+ * application of a constructor to one or two fields (pushed, the first on
+ * top), each also behind one indirection. Everything else goes to the
+ * evaluator. */
+#define WR_ISHEAD(c) ((uint32_t)((c) - WR_TAGS) < (uint32_t)(WR_FUN - WR_TAGS))
 static inline Cell wrEval(Cell n) {
+  if (WR_ISVALUE(n)) return n;
   if (n < 0) {
-    if (WR_F(n) != WR_IND) return wrEvalSlow(n);
-    n = WR_S(n);
-    if (n < 0) return wrEvalSlow(n);
+    Cell f = WR_F(n);
+    if (f == WR_IND) {
+      n = WR_S(n);
+      if (WR_ISVALUE(n)) return n;
+      if (n >= 0) return wrEvalSlow(n);
+      f = WR_F(n);
+    }
+    if (WR_ISHEAD(f)) {
+      *++wrSp = WR_S(n);
+      return f;
+    }
+    if (f < 0) {
+      Cell g = WR_F(f);
+      if (WR_ISHEAD(g)) {
+        wrSp[1] = WR_S(n);
+        wrSp[2] = WR_S(f);
+        wrSp += 2;
+        return g;
+      }
+    }
   }
-  if (!WR_ISFUN(n)) return n;
   return wrEvalSlow(n);
 }
 
@@ -202,17 +255,18 @@ static inline void wrUpdate(Cell r, Cell x) {
   WR_S(r) = x;
 }
 
-/* Supercombinators: the frame base wrB holds the redex root at slot 0 and the
- * arguments above it, the last argument at slot 1. */
+/* Supercombinators: the frame wrB holds the redex root at slot 0 and the
+ * arguments above it, the last argument at slot 1. wrHead is the head of the
+ * value the last eval reached, which the tests after it read. */
 #define WR_COMB(nm, n)                     \
-  void nm(int wrMode) {                    \
+  void nm(Cell *const wrB) {               \
     static const char wrWho[] = #nm;       \
-    if (wrMode) {                          \
+    Cell wrHead = 0;                       \
+    (void)wrHead;                          \
+    if (!wrB) {                            \
       wrDescribe(wrWho, (n));              \
       return;                              \
     }                                      \
-    Cell *const wrB = wrSp - (n);          \
-    (void)wrB;                             \
     {
 #define End \
   }         \
@@ -229,7 +283,7 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define comb9(nm) WR_COMB(nm, 9)
 #define comb(nm, n) WR_COMB(nm, n)
 
-#define needStack(n) ((void)(wrSp + (n) > wrStackLimit ? wrStackOverflow() : (void)0))
+#define needStack(n) ((void)(wrSp + (n) > WR_STACK_LIMIT ? wrStackOverflow() : (void)0))
 
 /* Expressions. */
 #define offset(n) (wrB[n])
@@ -253,7 +307,7 @@ static inline void wrUpdate(Cell r, Cell x) {
   } while (0)
 #define alloc()                \
   do {                         \
-    Cell wrC_ = WR_NEW();      \
+    Cell wrC_ = wrNew();       \
     WR_F(wrC_) = WR_HOLE;      \
     WR_S(wrC_) = 0;            \
     *++wrSp = wrC_;            \
@@ -261,14 +315,14 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define pushpair(f, x)                   \
   do {                                   \
     Cell wrF_ = (f), wrX_ = (x);         \
-    Cell wrC_ = WR_NEW();                \
+    Cell wrC_ = wrNew();                 \
     WR_F(wrC_) = wrF_;                   \
     WR_S(wrC_) = wrX_;                   \
     *++wrSp = wrC_;                      \
   } while (0)
 #define mkap()                 \
   do {                         \
-    Cell wrC_ = WR_NEW();      \
+    Cell wrC_ = wrNew();       \
     WR_F(wrC_) = wrSp[0];      \
     WR_S(wrC_) = wrSp[-1];     \
     *--wrSp = wrC_;            \
@@ -276,7 +330,7 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define toparg(x)              \
   do {                         \
     Cell wrX_ = (x);           \
-    Cell wrC_ = WR_NEW();      \
+    Cell wrC_ = wrNew();       \
     WR_F(wrC_) = *wrSp;        \
     WR_S(wrC_) = wrX_;         \
     *wrSp = wrC_;              \
@@ -284,7 +338,7 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define topfun(f)              \
   do {                         \
     Cell wrF_ = (f);           \
-    Cell wrC_ = WR_NEW();      \
+    Cell wrC_ = wrNew();       \
     WR_F(wrC_) = wrF_;         \
     WR_S(wrC_) = *wrSp;        \
     *wrSp = wrC_;              \
@@ -317,19 +371,19 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define eval(x) ((void)(wrHead = wrEval(x)))
 #define test(x) if (wrHead != (x))
 #define inteq(n) if (wrHead != WR_MKINT(n))
-#define intge(h, k) if (wrIntGe((h), (k)))
-#define intdv(h, c) if (wrIntDv((h), (c)))
+#define intge(h, k) if (wrIntGe(wrHead, (h), (k)))
+#define intdv(h, c) if (wrIntDv(wrHead, (h), (c)))
 
 /* An n+k match pushes n - k; a c*n match pushes n / c. */
-static inline int wrIntGe(int need, int k) {
-  int v = WR_INTOF(wrHead);
+static inline int wrIntGe(Cell head, int need, int k) {
+  int v = WR_INTOF(head);
   if (v < k) return 1;
   heap(need);
   *++wrSp = WR_MKINT(v - k);
   return 0;
 }
-static inline int wrIntDv(int need, int c) {
-  int v = WR_INTOF(wrHead);
+static inline int wrIntDv(Cell head, int need, int c) {
+  int v = WR_INTOF(head);
   if (v < 0 || c <= 0 || v % c != 0) return 1;
   heap(need);
   *++wrSp = WR_MKINT(v / c);
