@@ -108,11 +108,21 @@ static Cell expandString(Cell c) {
   return c;
 }
 
+/* Evaluation nests on the C stack; its depth is checked at every entry. */
 static inline void probeCStack(void) {
-  if ((char *)__builtin_frame_address(0) < wrCStackLimit) wrStackOverflow();
+#if defined(__x86_64__)
+  char *here;
+  __asm__("mov %%rsp, %0" : "=r"(here));
+#else
+  char *here = __builtin_frame_address(0);
+#endif
+  if (here < wrCStackLimit) wrStackOverflow();
 }
 
-static inline Super *codeOf(Cell fun) { return wrFuns[WR_FUNINDEX(fun)].code; }
+/* A function's code: its Cell without the kind is its entry's place. */
+static inline Super *codeOf(Cell fun) {
+  return *(Super **)((uintptr_t)wrFuns - (uintptr_t)WR_FUN + ((uint32_t)fun & ~31u));
+}
 
 static inline int arityOf(Cell fun) {
   int kind = WR_KIND(fun);
@@ -196,11 +206,12 @@ static inline Cell quickValue(Cell c) {
 }
 
 /* An inline primitive whose redex root and inner spine node are s[-1] and
- * s[0] (on the stack, where a collection keeps them up to date): its
- * arguments are evaluated, the first first, each above three entries that
- * say which one is awaited, and the root becomes the result. */
-static Cell operate(Cell *s, int op) {
-  Cell x = quickValue(WR_S(s[0]));
+ * s[0] (on the stack, where a collection keeps them up to date); x is the
+ * first argument's value when it is known, else 0. The arguments are
+ * evaluated, the first first, each above three entries that say which one is
+ * awaited, and the root becomes the result. */
+__attribute__((noinline)) static Cell operate(Cell *s, int op, Cell x) {
+  if (!x) x = quickValue(WR_S(s[0]));
   Cell y = x ? quickValue(WR_S(s[-1])) : 0;
   if (!y) {
     if (s + 3 > WR_STACK_LIMIT) wrStackOverflow();
@@ -226,97 +237,12 @@ static Cell operate(Cell *s, int op) {
   return v;
 }
 
-/* Evaluation to weak head normal form, the value's fields left on the stack
- * (the first on top). The usual shapes are taken at once: a function applied
- * to exactly its one, two or three arguments is called on a frame built
- * where unwinding would build it, and its root is then evaluated in the same
- * way; an inline primitive evaluates its arguments by recursion on the stack
- * entries the unwinding would use. Every other shape is unwound onto the
- * stack. The stack is checked wherever unwinding would check it. */
-Cell wrEvalSlow(Cell n) {
-  Cell *const e = wrSp;
-  probeCStack();
-top:
-  for (;;) {
-    if (WR_ISVALUE(n)) return n;
-    if (n < 0) {
-      Cell f = WR_F(n);
-      if (f == WR_IND) {
-        n = WR_S(n);
-        continue;
-      }
-      Cell fun;
-      if (WR_ISFUN(f)) {
-        int kind = WR_KIND(f);
-        if (kind != 1) {
-          if (kind == 0) break;
-          /* A function applied to fewer arguments than it needs. */
-          if (e >= WR_STACK_LIMIT) wrStackOverflow();
-          e[1] = WR_S(n);
-          wrSp = e + 1;
-          return f;
-        }
-        if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
-        e[2] = WR_S(n);
-        wrSp = e + 2;
-        fun = f;
-      } else if (WR_ISHEAD(f)) {
-        if (e >= WR_STACK_LIMIT) wrStackOverflow();
-        e[1] = WR_S(n);
-        wrSp = e + 1;
-        return f;
-      } else if (f < 0) {
-        Cell g = WR_F(f);
-        if (WR_ISFUN(g)) {
-          int kind = WR_KIND(g);
-          if (kind >= WR_KIND_OP) {
-            if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
-            wrStats.reductions++;
-            e[1] = n;
-            e[2] = f;
-            Cell v = operate(e + 2, kind - WR_KIND_OP);
-            wrSp = e;
-            return v;
-          }
-          if (kind != 2) break;
-          if (e + 3 > WR_STACK_LIMIT) wrStackOverflow();
-          e[2] = WR_S(n);
-          e[3] = WR_S(f);
-          wrSp = e + 3;
-          fun = g;
-        } else if (WR_ISHEAD(g)) {
-          if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
-          e[1] = WR_S(n);
-          e[2] = WR_S(f);
-          wrSp = e + 2;
-          return g;
-        } else if (g < 0) {
-          Cell h = WR_F(g);
-          if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
-          if (e + 4 > WR_STACK_LIMIT) wrStackOverflow();
-          e[2] = WR_S(n);
-          e[3] = WR_S(f);
-          e[4] = WR_S(g);
-          wrSp = e + 4;
-          fun = h;
-        } else {
-          break;
-        }
-      } else {
-        break;
-      }
-      e[1] = n;
-      wrStats.reductions++;
-      codeOf(fun)(e + 1);
-      n = e[1];
-      wrSp = e;
-      continue;
-    }
-    if (WR_KIND(n) != 0) return n; /* a function without its arguments */
-    break;
-  }
-
-  /* Unwinding: the spine goes onto the stack, innermost node on top. */
+/* The general evaluation of n at the stack top e: the spine goes onto the
+ * stack, innermost node on top, and a function applied to enough arguments
+ * is called on a frame made of its innermost spine nodes. Returns the head
+ * of the weak head normal form, or 0 when a call left its root, e[1], with
+ * nothing under it: the root is then evaluated afresh. */
+__attribute__((noinline)) static Cell unwind(Cell n, Cell *const e) {
   for (Cell *sp = e;;) {
     if (n < 0) {
       Cell f = WR_F(n);
@@ -368,7 +294,7 @@ top:
       if (sp - e < a) goto stop;
       wrStats.reductions++;
       if (kind >= WR_KIND_OP) {
-        n = operate(sp, kind - WR_KIND_OP);
+        n = operate(sp, kind - WR_KIND_OP, 0);
         sp -= 2;
         continue;
       }
@@ -404,11 +330,7 @@ top:
       codeOf(n)(b);
       n = *b;
       sp = b - 1;
-      if (sp == e) {
-        /* Nothing is left under the root: it is evaluated afresh. */
-        wrSp = e;
-        goto top;
-      }
+      if (sp == e) return 0;
     }
     continue;
   stop : {
@@ -423,5 +345,120 @@ top:
     wrSp = sp;
     return head;
   }
+  }
+}
+
+/* An inline primitive evaluated at the stack top e: n = ap(f, y) and
+ * f = ap(op, x). */
+__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
+  if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
+  wrStats.reductions++;
+  Cell x = quickValue(WR_S(f));
+  Cell y = x ? quickValue(WR_S(n)) : 0;
+  if (y) {
+    Cell v = binaryResult(op, x, y);
+    WR_F(n) = WR_IND;
+    WR_S(n) = v;
+    return v;
+  }
+  e[1] = n;
+  e[2] = f;
+  Cell v = operate(e + 2, op, x);
+  wrSp = e;
+  return v;
+}
+
+/* Evaluation to weak head normal form, the value's fields left on the stack
+ * (the first on top). The usual shapes are taken here at once: a function
+ * applied to exactly its one, two or three arguments is called on a frame
+ * built where unwinding would build it, and its root is then evaluated in
+ * the same way; an inline primitive evaluates its arguments by recursion on
+ * the stack entries unwinding would use; a constructor's fields are pushed.
+ * Every other shape is unwound. The stack is checked wherever unwinding would
+ * check it. Only the entry e lives across the calls, so that the entry costs
+ * little. */
+Cell wrEvalSlow(Cell n) {
+  Cell *const e = wrSp;
+  probeCStack();
+  for (;;) {
+    for (;;) {
+      Cell fun;
+      if (n >= 0) {
+        if (WR_ISVALUE(n) || WR_KIND(n) != 0) return n;
+        break; /* a function of no arguments */
+      }
+      Cell f = WR_F(n);
+      if (f < 0) {
+        Cell g = WR_F(f);
+        if (WR_ISFUN(g)) {
+          int kind = WR_KIND(g);
+          if (kind == 2) {
+            if (e + 3 > WR_STACK_LIMIT) wrStackOverflow();
+            e[2] = WR_S(n);
+            e[3] = WR_S(f);
+            wrSp = e + 3;
+            fun = g;
+          } else if (kind >= WR_KIND_OP) {
+            return primitiveAt(e, n, f, kind - WR_KIND_OP);
+          } else {
+            break;
+          }
+        } else if (g >= WR_TAGS) {
+          /* A constructor with two fields. */
+          if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
+          e[1] = WR_S(n);
+          e[2] = WR_S(f);
+          wrSp = e + 2;
+          return g;
+        } else if (g < 0) {
+          Cell h = WR_F(g);
+          if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
+          if (e + 4 > WR_STACK_LIMIT) wrStackOverflow();
+          e[2] = WR_S(n);
+          e[3] = WR_S(f);
+          e[4] = WR_S(g);
+          wrSp = e + 4;
+          fun = h;
+        } else {
+          break;
+        }
+      } else if (WR_ISFUN(f)) {
+        int kind = WR_KIND(f);
+        if (kind == 1) {
+          if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
+          e[2] = WR_S(n);
+          wrSp = e + 2;
+          fun = f;
+        } else if (kind != 0) {
+          /* A function applied to fewer arguments than it needs. */
+          if (e >= WR_STACK_LIMIT) wrStackOverflow();
+          e[1] = WR_S(n);
+          wrSp = e + 1;
+          return f;
+        } else {
+          break;
+        }
+      } else if (f == WR_IND) {
+        n = WR_S(n);
+        continue;
+      } else if (f >= WR_TAGS) {
+        /* A constructor with one field. */
+        if (e >= WR_STACK_LIMIT) wrStackOverflow();
+        e[1] = WR_S(n);
+        wrSp = e + 1;
+        return f;
+      } else {
+        break;
+      }
+      e[1] = n;
+      wrStats.reductions++;
+      codeOf(fun)(e + 1);
+      n = e[1];
+      wrSp = e;
+    }
+    Cell head = unwind(n, e);
+    if (head) return head;
+    n = e[1];
+    wrSp = e;
   }
 }

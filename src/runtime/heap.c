@@ -8,7 +8,7 @@
 
 #include "internal.h"
 
-WrPair wrHeap[WR_HEAP_PAIRS];
+WrHeap wrHeap;
 long wrHp;
 long wrHpEnd;
 #ifdef WENDLE_GC_STRESS
@@ -76,7 +76,7 @@ static Cell evacuate(Cell c) {
   } else {
     if (WR_F(c) == WR_POISON) wrInternal("poisoned cell reached by the collector");
     result = (Cell)(*copyNext)++;
-    (wrHeap + WR_HEAP_PAIRS)[result] = (wrHeap + WR_HEAP_PAIRS)[c];
+    WR_P(result) = WR_P(c);
     WR_F(c) = WR_FORWARD;
     WR_S(c) = result;
   }

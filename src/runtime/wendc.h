@@ -147,12 +147,18 @@ typedef struct {
 } WrPair;
 
 /* The heap has room for both halves of the largest heap; pair c (negative)
- * is the entry c places before the end. Fixed arrays need no base pointer,
- * and the compiler knows that a heap store never changes a stack entry. */
+ * is the entry c places before the end of the heap's storage. A fixed array
+ * needs no base pointer. The place is computed as a number, which keeps the
+ * compiler from adding the array's size to every pair before it scales it. */
 #define WR_HEAP_PAIRS (2 * 32765)
-extern WrPair wrHeap[WR_HEAP_PAIRS];
-#define WR_F(c) ((wrHeap + WR_HEAP_PAIRS)[(intptr_t)(c)].f)
-#define WR_S(c) ((wrHeap + WR_HEAP_PAIRS)[(intptr_t)(c)].s)
+typedef struct {
+  WrPair cells[WR_HEAP_PAIRS];
+  WrPair end[];
+} WrHeap;
+extern WrHeap wrHeap;
+#define WR_P(c) (*(WrPair *)((uintptr_t)wrHeap.end + (uintptr_t)(intptr_t)(c) * sizeof(WrPair)))
+#define WR_F(c) (WR_P(c).f)
+#define WR_S(c) (WR_P(c).s)
 
 /* The stack. The entries above the limit are a margin for the fields that an
  * evaluation answered inline pushes: the code's needStack covers them, so
