@@ -121,7 +121,7 @@ static inline void probeCStack(void) {
 
 /* A function's code: its Cell without the kind is its entry's place. */
 static inline Super *codeOf(Cell fun) {
-  return *(Super **)((uintptr_t)wrFuns - (uintptr_t)WR_FUN + ((uint32_t)fun & ~31u));
+  return *(Super **)((uintptr_t)wrFuns - (uintptr_t)WR_FUN + (uintptr_t)((uint32_t)fun & ~31u));
 }
 
 static inline int arityOf(Cell fun) {
@@ -348,24 +348,63 @@ __attribute__((noinline)) static Cell unwind(Cell n, Cell *const e) {
   }
 }
 
-/* An inline primitive evaluated at the stack top e: n = ap(f, y) and
- * f = ap(op, x). */
-__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
-  if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
-  wrStats.reductions++;
-  Cell x = quickValue(WR_S(f));
-  Cell y = x ? quickValue(WR_S(n)) : 0;
-  if (y) {
-    Cell v = binaryResult(op, x, y);
-    WR_F(n) = WR_IND;
-    WR_S(n) = v;
-    return v;
+/* Evaluation near the stack's limit, where every push is checked. */
+__attribute__((noinline)) static Cell evalNearLimit(Cell n, Cell *const e) {
+  for (;;) {
+    Cell head = unwind(n, e);
+    if (head) return head;
+    n = e[1];
+    wrSp = e;
   }
+}
+
+/* An inline primitive evaluated at the stack top e, n = ap(f, y) and
+ * f = ap(op, x), whose arguments are not both values; x is the first
+ * argument's value when it is known, else 0. Each argument that needs it is
+ * evaluated, the first first, above the two spine entries and three entries
+ * that say which argument is awaited, as unwinding would place them. */
+__attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell f, int op, Cell x) {
   e[1] = n;
   e[2] = f;
-  Cell v = operate(e + 2, op, x);
+  e[3] = WR_UNIT;
+  Cell y = 0;
+  if (!x) {
+    e[4] = WR_UNIT;
+    e[5] = WR_FUNCELL(0, 2 * op);
+    wrSp = e + 5;
+    x = wrEvalSlow(WR_S(f));
+    y = quickValue(WR_S(e[1]));
+  }
+  if (!y) {
+    e[4] = x;
+    e[5] = WR_FUNCELL(0, 2 * op + 1);
+    wrSp = e + 5;
+    y = wrEvalSlow(WR_S(e[1]));
+  }
   wrSp = e;
+  n = e[1];
+  Cell v = binaryResult(op, x, y);
+  WR_F(n) = WR_IND;
+  WR_S(n) = v;
   return v;
+}
+
+/* An inline primitive evaluated at the stack top e: n = ap(f, y) and
+ * f = ap(op, x). With values for arguments it needs no more than a few
+ * registers. */
+__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
+  wrStats.reductions++;
+  Cell x = quickValue(WR_S(f));
+  if (x) {
+    Cell y = quickValue(WR_S(n));
+    if (y) {
+      Cell v = binaryResult(op, x, y);
+      WR_F(n) = WR_IND;
+      WR_S(n) = v;
+      return v;
+    }
+  }
+  return primitiveSlow(e, n, f, op, x);
 }
 
 /* Evaluation to weak head normal form, the value's fields left on the stack
@@ -380,6 +419,7 @@ __attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f,
 Cell wrEvalSlow(Cell n) {
   Cell *const e = wrSp;
   probeCStack();
+  if (e + 5 > WR_STACK_LIMIT) return evalNearLimit(n, e);
   for (;;) {
     for (;;) {
       Cell fun;
@@ -393,7 +433,6 @@ Cell wrEvalSlow(Cell n) {
         if (WR_ISFUN(g)) {
           int kind = WR_KIND(g);
           if (kind == 2) {
-            if (e + 3 > WR_STACK_LIMIT) wrStackOverflow();
             e[2] = WR_S(n);
             e[3] = WR_S(f);
             wrSp = e + 3;
@@ -405,7 +444,6 @@ Cell wrEvalSlow(Cell n) {
           }
         } else if (g >= WR_TAGS) {
           /* A constructor with two fields. */
-          if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
           e[1] = WR_S(n);
           e[2] = WR_S(f);
           wrSp = e + 2;
@@ -413,7 +451,6 @@ Cell wrEvalSlow(Cell n) {
         } else if (g < 0) {
           Cell h = WR_F(g);
           if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
-          if (e + 4 > WR_STACK_LIMIT) wrStackOverflow();
           e[2] = WR_S(n);
           e[3] = WR_S(f);
           e[4] = WR_S(g);
@@ -425,13 +462,11 @@ Cell wrEvalSlow(Cell n) {
       } else if (WR_ISFUN(f)) {
         int kind = WR_KIND(f);
         if (kind == 1) {
-          if (e + 2 > WR_STACK_LIMIT) wrStackOverflow();
           e[2] = WR_S(n);
           wrSp = e + 2;
           fun = f;
         } else if (kind != 0) {
           /* A function applied to fewer arguments than it needs. */
-          if (e >= WR_STACK_LIMIT) wrStackOverflow();
           e[1] = WR_S(n);
           wrSp = e + 1;
           return f;
@@ -443,7 +478,6 @@ Cell wrEvalSlow(Cell n) {
         continue;
       } else if (f >= WR_TAGS) {
         /* A constructor with one field. */
-        if (e >= WR_STACK_LIMIT) wrStackOverflow();
         e[1] = WR_S(n);
         wrSp = e + 1;
         return f;
