@@ -168,6 +168,13 @@ extern WrHeap wrHeap;
 extern Cell wrStack[WR_STACK_SIZE + WR_STACK_MARGIN];
 #define WR_STACK_LIMIT (wrStack + WR_STACK_SIZE - 1) /* the highest entry a push may fill */
 extern Cell *wrSp;                                   /* the top of the stack */
+/* The program reaches stack entries as entries of their own type, which
+ * tells the compiler that a stack store never changes a pair: what the code
+ * has just built is then known where it is evaluated. */
+typedef struct {
+  Cell v;
+} WrSlot;
+#define WR_AT(p, k) (((WrSlot *)(p))[k].v)
 
 /* The allocation pointer is not a Cell, so that stores of Cells cannot change
  * it as far as the compiler knows, and it stays in a register. */
@@ -221,14 +228,15 @@ static inline Cell wrEval(Cell n) {
       f = WR_F(n);
     }
     if (WR_ISHEAD(f)) {
-      *++wrSp = WR_S(n);
+      WR_AT(wrSp, 1) = WR_S(n);
+      wrSp += 1;
       return f;
     }
     if (f < 0) {
       Cell g = WR_F(f);
       if (WR_ISHEAD(g)) {
-        wrSp[1] = WR_S(n);
-        wrSp[2] = WR_S(f);
+        WR_AT(wrSp, 1) = WR_S(n);
+        WR_AT(wrSp, 2) = WR_S(f);
         wrSp += 2;
         return g;
       }
@@ -292,9 +300,9 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define needStack(n) ((void)(wrSp + (n) > WR_STACK_LIMIT ? wrStackOverflow() : (void)0))
 
 /* Expressions. */
-#define offset(n) (wrB[n])
-#define top() (*wrSp)
-#define pop() (*wrSp--)
+#define offset(n) WR_AT(wrB, n)
+#define top() WR_AT(wrSp, 0)
+#define pop() WR_AT(wrSp--, 0)
 #define rootFst(x) wrRootFst(x)
 #define dsel(k, x) (dict[wrDictIndex(x) + (k)])
 
@@ -302,21 +310,21 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define onto(x)        \
   do {                 \
     Cell wrX_ = (x);   \
-    *++wrSp = wrX_;    \
+    WR_AT(++wrSp, 0) = wrX_; \
   } while (0)
 #define setstk(n) ((void)(wrSp = wrB + (n)))
 #define slide(n, x)    \
   do {                 \
     Cell wrX_ = (x);   \
     wrSp -= (n);       \
-    *wrSp = wrX_;      \
+    WR_AT(wrSp, 0) = wrX_; \
   } while (0)
 #define alloc()                \
   do {                         \
     Cell wrC_ = wrNew();       \
     WR_F(wrC_) = WR_HOLE;      \
     WR_S(wrC_) = 0;            \
-    *++wrSp = wrC_;            \
+    WR_AT(++wrSp, 0) = wrC_;   \
   } while (0)
 #define pushpair(f, x)                   \
   do {                                   \
@@ -324,49 +332,49 @@ static inline void wrUpdate(Cell r, Cell x) {
     Cell wrC_ = wrNew();                 \
     WR_F(wrC_) = wrF_;                   \
     WR_S(wrC_) = wrX_;                   \
-    *++wrSp = wrC_;                      \
+    WR_AT(++wrSp, 0) = wrC_;             \
   } while (0)
 #define mkap()                 \
   do {                         \
     Cell wrC_ = wrNew();       \
-    WR_F(wrC_) = wrSp[0];      \
-    WR_S(wrC_) = wrSp[-1];     \
-    *--wrSp = wrC_;            \
+    WR_F(wrC_) = WR_AT(wrSp, 0); \
+    WR_S(wrC_) = WR_AT(wrSp, -1); \
+    WR_AT(--wrSp, 0) = wrC_;   \
   } while (0)
 #define toparg(x)              \
   do {                         \
     Cell wrX_ = (x);           \
     Cell wrC_ = wrNew();       \
-    WR_F(wrC_) = *wrSp;        \
+    WR_F(wrC_) = WR_AT(wrSp, 0); \
     WR_S(wrC_) = wrX_;         \
-    *wrSp = wrC_;              \
+    WR_AT(wrSp, 0) = wrC_;     \
   } while (0)
 #define topfun(f)              \
   do {                         \
     Cell wrF_ = (f);           \
     Cell wrC_ = wrNew();       \
     WR_F(wrC_) = wrF_;         \
-    WR_S(wrC_) = *wrSp;        \
-    *wrSp = wrC_;              \
+    WR_S(wrC_) = WR_AT(wrSp, 0); \
+    WR_AT(wrSp, 0) = wrC_;     \
   } while (0)
-#define pushInt(n) ((void)(*++wrSp = WR_MKINT(n)))
+#define pushInt(n) ((void)(WR_AT(++wrSp, 0) = WR_MKINT(n)))
 #define pushStr(s) wrPushStr(s)
 #define pushFloat(x) wrPushFloat((float)(x))
 
 /* Updates of a frame slot's cell with the result. */
-#define update(r, x) wrUpdate(wrB[r], (x))
+#define update(r, x) wrUpdate(WR_AT(wrB, r), (x))
 #define updap(r, f, x)           \
   do {                           \
     Cell wrF_ = (f), wrX_ = (x); \
-    Cell wrR_ = wrB[r];          \
+    Cell wrR_ = WR_AT(wrB, r);   \
     WR_F(wrR_) = wrF_;           \
     WR_S(wrR_) = wrX_;           \
   } while (0)
 #define updap2(r)              \
   do {                         \
-    Cell wrR_ = wrB[r];        \
-    WR_F(wrR_) = wrSp[0];      \
-    WR_S(wrR_) = wrSp[-1];     \
+    Cell wrR_ = WR_AT(wrB, r); \
+    WR_F(wrR_) = WR_AT(wrSp, 0); \
+    WR_S(wrR_) = WR_AT(wrSp, -1); \
     wrSp -= 2;                 \
   } while (0)
 #define ret() return
@@ -385,14 +393,14 @@ static inline int wrIntGe(Cell head, int need, int k) {
   int v = WR_INTOF(head);
   if (v < k) return 1;
   heap(need);
-  *++wrSp = WR_MKINT(v - k);
+  WR_AT(++wrSp, 0) = WR_MKINT(v - k);
   return 0;
 }
 static inline int wrIntDv(Cell head, int need, int c) {
   int v = WR_INTOF(head);
   if (v < 0 || c <= 0 || v % c != 0) return 1;
   heap(need);
-  *++wrSp = WR_MKINT(v / c);
+  WR_AT(++wrSp, 0) = WR_MKINT(v / c);
   return 0;
 }
 
