@@ -22,7 +22,7 @@ static int order(Cell *b, const char *who) {
   *++wrSp = b[1];
   *++wrSp = b[2];
   while (wrSp > mark) {
-    wrStats.reductions++;
+    wrReductions++;
     Cell *const pq = wrSp - 1; /* pq[0] = q, pq[1] = p */
     Cell *const pArgs = wrSp;
     Cell p = wrValue(pq[1]);
@@ -73,7 +73,7 @@ static int order(Cell *b, const char *who) {
     wrSp = out - 1;
   }
   /* All equal: the interpreter's last look finds the list empty. */
-  wrStats.reductions++;
+  wrReductions++;
   wrSp = mark;
   return EQUAL;
 }

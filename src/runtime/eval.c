@@ -11,6 +11,7 @@ Cell wrStack[WR_STACK_SIZE + WR_STACK_MARGIN];
 Cell *wrSp = wrStack;
 char *wrCStackLimit;
 WrFunction wrFuns[WR_MAX_FUNS];
+unsigned long wrReductions;
 
 /* String literals are kept as their place relative to one address of the
  * program's image, so that a pair's snd can hold it. */
@@ -108,21 +109,11 @@ static Cell expandString(Cell c) {
   return c;
 }
 
-/* Evaluation nests on the C stack; its depth is checked at every entry. */
 static inline void probeCStack(void) {
-#if defined(__x86_64__)
-  char *here;
-  __asm__("mov %%rsp, %0" : "=r"(here));
-#else
-  char *here = __builtin_frame_address(0);
-#endif
-  if (here < wrCStackLimit) wrStackOverflow();
+  if (wrCStackLow()) wrStackOverflow();
 }
 
-/* A function's code: its Cell without the kind is its entry's place. */
-static inline Super *codeOf(Cell fun) {
-  return *(Super **)((uintptr_t)wrFuns - (uintptr_t)WR_FUN + (uintptr_t)((uint32_t)fun & ~31u));
-}
+static inline Super *codeOf(Cell fun) { return wrCodeOf(fun); }
 
 static inline int arityOf(Cell fun) {
   int kind = WR_KIND(fun);
@@ -198,7 +189,7 @@ static inline Cell quickValue(Cell c) {
   if (!x) return 0;
   Cell y = valueOf(WR_S(c));
   if (!y) return 0;
-  wrStats.reductions++;
+  wrReductions++;
   Cell v = binaryResult(WR_KIND(g) - WR_KIND_OP, x, y);
   WR_F(c) = WR_IND;
   WR_S(c) = v;
@@ -269,7 +260,7 @@ __attribute__((noinline)) static Cell unwind(Cell n, Cell *const e) {
           Cell *b = ++sp;
           *b = n;
           wrSp = sp;
-          wrStats.reductions++;
+          wrReductions++;
           wrFuns[WR_FUN_SC + WR_S(n)].code(b);
           n = *b;
           sp = b - 1;
@@ -292,7 +283,7 @@ __attribute__((noinline)) static Cell unwind(Cell n, Cell *const e) {
       int kind = WR_KIND(n);
       int a = arityOf(n);
       if (sp - e < a) goto stop;
-      wrStats.reductions++;
+      wrReductions++;
       if (kind >= WR_KIND_OP) {
         n = operate(sp, kind - WR_KIND_OP, 0);
         sp -= 2;
@@ -393,7 +384,7 @@ __attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell 
  * f = ap(op, x). With values for arguments it needs no more than a few
  * registers. */
 __attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
-  wrStats.reductions++;
+  wrReductions++;
   Cell x = quickValue(WR_S(f));
   if (x) {
     Cell y = quickValue(WR_S(n));
@@ -405,6 +396,14 @@ __attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f,
     }
   }
   return primitiveSlow(e, n, f, op, x);
+}
+
+/* The inline evaluation's entry for an inline primitive: n = ap(f, y),
+ * f = ap(op, x). */
+Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
+  Cell *const e = wrSp;
+  if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
+  return primitiveAt(e, n, f, WR_KIND(op) - WR_KIND_OP);
 }
 
 /* Evaluation to weak head normal form, the value's fields left on the stack
@@ -485,7 +484,7 @@ Cell wrEvalSlow(Cell n) {
         break;
       }
       e[1] = n;
-      wrStats.reductions++;
+      wrReductions++;
       codeOf(fun)(e + 1);
       n = e[1];
       wrSp = e;

@@ -45,7 +45,7 @@ void wrResetStatistics(void) {
   wrStats.cells = 0;
   heap.counted = wrHp;
   wrStats.gcs = 0;
-  wrStats.reductions = 0;
+  wrReductions = 0;
 }
 
 Cell wrPair(Cell f, Cell s) {

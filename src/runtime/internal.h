@@ -26,14 +26,6 @@
 #define WR_MAX_FUNS (WR_FUN_SC + 8192)
 #define WR_INPUT WR_FUNCELL(WR_FUN_INPUT, 1)
 
-/* An entry is 32 bytes, the step of a function's number in its Cell, so
- * that the Cell without its kind is the entry's place. */
-typedef struct {
-  _Alignas(32) Super *code;
-  int arity;
-} WrFunction;
-
-extern WrFunction wrFuns[WR_MAX_FUNS];
 extern Cell wrScCell(int i); /* the Cell of supercombinator i of arity above 0 */
 
 static inline int wrKindOf(int arity) { return arity < WR_KIND_BIG ? arity : WR_KIND_BIG; }
@@ -48,14 +40,12 @@ enum {
 extern Cell wrRoots[WR_ROOTS];
 
 typedef struct {
-  unsigned long reductions;
   unsigned long cells; /* cells allocated before the current allocation run */
   unsigned gcs;
   int show; /* +s: the statistics line at the end */
 } WrStatistics;
 extern WrStatistics wrStats;
 
-extern char *wrCStackLimit;
 
 /* heap.c */
 void wrHeapInit(int cells);

@@ -185,6 +185,31 @@ extern long wrHpLimit; /* the end of the cells the last heap() reserved */
 #endif
 
 Cell wrEvalSlow(Cell n);
+Cell wrEvalPrimitive(Cell n, Cell f, Cell op);
+extern unsigned long wrReductions; /* calls of supercombinators and primitives */
+extern char *wrCStackLimit;        /* the lowest address the C stack may reach */
+
+/* The function table: an entry is 32 bytes, the step of a function's number
+ * in its Cell, so that the Cell without its kind is the entry's place. */
+typedef struct {
+  _Alignas(32) Super *code;
+  int arity;
+} WrFunction;
+extern WrFunction wrFuns[];
+static inline Super *wrCodeOf(Cell fun) {
+  return *(Super **)((uintptr_t)wrFuns - (uintptr_t)WR_FUN + (uintptr_t)((uint32_t)fun & ~31u));
+}
+
+/* Evaluation nests on the C stack; its depth is checked before each call. */
+static inline int wrCStackLow(void) {
+#if defined(__x86_64__)
+  char *here;
+  __asm__("mov %%rsp, %0" : "=r"(here));
+#else
+  char *here = __builtin_frame_address(0);
+#endif
+  return here < wrCStackLimit;
+}
 void wrCollect(int need);
 void wrDescribe(const char *name, int arity);
 _Noreturn void wrStackOverflow(void);
@@ -209,15 +234,49 @@ static inline Cell wrNew(void) {
 #ifdef WENDLE_GC_STRESS
 #define heap(n) wrCollect(n)
 #else
-#define heap(n) ((void)(wrHpEnd - wrHp < (n) ? wrCollect(n) : (void)0))
+#define heap(n) ((void)(wrHp + (n) > wrHpEnd ? wrCollect(n) : (void)0))
 #endif
+
+/* A function applied to exactly its one, two or three arguments x1 (the
+ * last) .. is called at once, from the program's own code, on a frame just
+ * above the stack top, where the evaluator would build it; when its root
+ * became a value that is the result, anything else goes on in the
+ * evaluator. Near the limits of the stacks the evaluator does it all. */
+static inline __attribute__((always_inline)) Cell wrCallNow(Cell n, Cell fun, int arity, Cell x1, Cell x2, Cell x3) {
+  Cell *const e = wrSp;
+  if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
+  Cell *const b = e + 1;
+  WR_AT(b, 0) = n;
+  WR_AT(b, 1) = x1;
+  if (arity > 1) WR_AT(b, 2) = x2;
+  if (arity > 2) WR_AT(b, 3) = x3;
+  wrSp = b + arity;
+  wrReductions++;
+  wrCodeOf(fun)(b);
+  n = WR_AT(b, 0); /* a collection may have moved it */
+  wrSp = e;
+  Cell f = WR_F(n);
+  if (f == WR_IND) {
+    Cell v = WR_S(n);
+    if (WR_ISVALUE(v)) return v;
+  } else if (f < 0) {
+    Cell g = WR_F(f);
+    if ((uint32_t)(g - WR_TAGS) < (uint32_t)(WR_FUN - WR_TAGS)) {
+      WR_AT(e, 1) = WR_S(n);
+      WR_AT(e, 2) = WR_S(f);
+      wrSp = e + 2;
+      return g;
+    }
+  }
+  return wrEvalSlow(n);
+}
 
 /* Values that need no reduction are answered at once: a constant, an
  * application of a constructor to one or two fields (pushed, the first on
- * top), each also behind one indirection. Everything else goes to the
- * evaluator. */
+ * top), each also behind one indirection; so is the call of a function
+ * applied to exactly its arguments. Everything else goes to the evaluator. */
 #define WR_ISHEAD(c) ((uint32_t)((c) - WR_TAGS) < (uint32_t)(WR_FUN - WR_TAGS))
-static inline Cell wrEval(Cell n) {
+static inline __attribute__((always_inline)) Cell wrEval(Cell n) {
   if (WR_ISVALUE(n)) return n;
   if (n < 0) {
     Cell f = WR_F(n);
@@ -227,11 +286,6 @@ static inline Cell wrEval(Cell n) {
       if (n >= 0) return wrEvalSlow(n);
       f = WR_F(n);
     }
-    if (WR_ISHEAD(f)) {
-      WR_AT(wrSp, 1) = WR_S(n);
-      wrSp += 1;
-      return f;
-    }
     if (f < 0) {
       Cell g = WR_F(f);
       if (WR_ISHEAD(g)) {
@@ -240,6 +294,19 @@ static inline Cell wrEval(Cell n) {
         wrSp += 2;
         return g;
       }
+      if (WR_ISFUN(g)) {
+        if (WR_KIND(g) == 2) return wrCallNow(n, g, 2, WR_S(n), WR_S(f), 0);
+        if (WR_KIND(g) >= WR_KIND_OP) return wrEvalPrimitive(n, f, g);
+      } else if (g < 0) {
+        Cell k = WR_F(g);
+        if (WR_ISFUN(k) && WR_KIND(k) == 3) return wrCallNow(n, k, 3, WR_S(n), WR_S(f), WR_S(g));
+      }
+    } else if (WR_ISHEAD(f)) {
+      WR_AT(wrSp, 1) = WR_S(n);
+      wrSp += 1;
+      return f;
+    } else if (WR_ISFUN(f) && WR_KIND(f) == 1) {
+      return wrCallNow(n, f, 1, WR_S(n), 0, 0);
     }
   }
   return wrEvalSlow(n);
