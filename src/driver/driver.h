@@ -46,6 +46,9 @@ void namesCommand();      // :names
 
 void runEditor();  // the editor on the last file
 
+// Whether :names lists the name (those that have a type); Tab completes the same.
+bool listedByNames(Cell name);
+
 // Whole-string glob match for :names ('*', '?', [classes], backslash); a
 // malformed pattern is reported when the match reaches the fault.
 bool globMatch(const char* pattern, const char* string);

@@ -119,13 +119,19 @@ void describe(Text t) {
 
 [[noreturn]] void patternError(const char* what) { errorAt(0, "%s in pattern", what); }
 
+}  // namespace
+
+bool listedByNames(Cell n) { return name(n).type != NIL; }
+
+namespace {
+
 // Adds every typed name matching the pattern to the list, which is kept in
 // alphabetical order and without duplicates.
 Cell namesMatching(const char* pattern, Cell names) {
   for (int i = NAME_BASE; i < symbols.nameHw; i++) {
     Cell n(i);
     const char* s = textToStr(name(n).text);
-    if (name(n).type == NIL || (pattern && !globMatch(pattern, s))) continue;
+    if (!listedByNames(n) || (pattern && !globMatch(pattern, s))) continue;
     Cell prev;
     Cell at = names;
     bool present = false;
@@ -148,44 +154,65 @@ Cell namesMatching(const char* pattern, Cell names) {
 
 }  // namespace
 
-// Matches the whole string; '*' tries the current position first and the end
-// of the string last.
-bool globMatch(const char* p, const char* s) {
-  for (;; p++, s++) {
-    switch (*p) {
-      case '\0':
-        return *s == '\0';
-      case '*':
-        for (const char* t = s;; t++) {
-          if (globMatch(p + 1, t)) return true;
-          if (*t == '\0') return false;
+namespace {
+
+// One element of a pattern (not '*') against one character: whether it matches,
+// and where the pattern goes on. A malformed class or escape is reported here.
+bool matchElement(const char*& p, char c) {
+  switch (*p) {
+    case '?':
+      p++;
+      return c != '\0';
+    case '[': {
+      bool found = false;
+      p++;
+      while (*p != ']') {
+        if (*p == '\0') patternError("missing `]'");
+        if (p[1] == '-' && p[2] != ']' && p[2] != '\0') {
+          found = found || (c >= p[0] && c <= p[2]);
+          p += 3;
+        } else {
+          found = found || c == *p;
+          p++;
         }
-      case '?':
-        if (*s == '\0') return false;
-        break;
-      case '[': {
-        bool found = false;
-        p++;
-        while (*p != ']') {
-          if (*p == '\0') patternError("missing `]'");
-          if (p[1] == '-' && p[2] != ']' && p[2] != '\0') {
-            found = found || (*s >= p[0] && *s <= p[2]);
-            p += 3;
-          } else {
-            found = found || *s == *p;
-            p++;
-          }
-        }
-        if (*s == '\0' || !found) return false;
-        break;
       }
-      case '\\':
-        if (*++p == '\0') patternError("extra trailing `\\'");
-        if (*s != *p) return false;
-        break;
-      default:
-        if (*s != *p) return false;
+      p++;
+      return c != '\0' && found;
     }
+    case '\\':
+      if (*++p == '\0') patternError("extra trailing `\\'");
+      return c == *p++;
+    default:
+      return c == *p++;
+  }
+}
+
+}  // namespace
+
+// Matches the whole string. A '*' first takes nothing, then one more character
+// each time the rest fails; only the last '*' is ever taken back, since what the
+// earlier ones took can only leave the rest less to match, so a pattern of many
+// stars costs no more than the length of the string for each.
+bool globMatch(const char* p, const char* s) {
+  const char* starP = nullptr;  // the pattern after the last '*'
+  const char* starS = nullptr;  // where the string resumed after it
+  for (;;) {
+    if (*p == '*') {
+      while (*p == '*') p++;
+      starP = p;
+      starS = s;
+      continue;
+    }
+    if (*p == '\0' && *s == '\0') return true;
+    const char* rest = p;
+    if (*p != '\0' && matchElement(rest, *s)) {
+      p = rest;
+      s++;
+      continue;
+    }
+    if (starP == nullptr || *starS == '\0') return false;
+    p = starP;
+    s = ++starS;
   }
 }
 

@@ -1,13 +1,17 @@
 // The interpreter's start-up and command loop: the recovery point that every
 // error returns to, the reset between commands and the dispatch of commands.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "base/control.h"
 #include "base/options.h"
 #include "base/report.h"
 #include "driver/driver.h"
+#include "driver/lineeditor.h"
 #include "input/input.h"
 #include "load/load.h"
+#include "prims/prims.h"
 #include "storage/storage.h"
 
 namespace {
@@ -63,6 +67,7 @@ bool runCommand(int code) {
 // A command abandoned by an interrupt may leave the name of a file it was reading.
 void driverControl(Control code) {
   if (code == Control::RESET) setCurrentFile(nullptr);
+  if (code == Control::EXIT) closeLineEditor();
 }
 
 void initialise(int argc, char** argv) {
@@ -93,12 +98,18 @@ void interpreter(int argc, char** argv) {
         clearDeadNativeStack();
         controlBroadcast(Control::RESET);
         restoreScriptMark(scripts.scriptsLoaded - 1);
-        promptLine(settings.prompt);
+        if (const char* typed = editLine(settings.prompt))
+          editedPromptLine(typed);
+        else
+          promptLine(settings.prompt);
         std::fflush(stdout);
         if (!runCommand(readCommand(commandTable, ':', '!'))) return;
       }
     } catch (const CommandAbort&) {
       recovering = true;
+      // A program that stopped early leaves its data unread: from a file or a
+      // pipe none of it may run as commands, so the session ends here.
+      if (programTookInput() && !isatty(STDIN_FILENO)) return;
     }
   }
 }

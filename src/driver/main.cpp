@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   interpreter(argc, argv);
   std::printf("[Leaving Wendle]\n");
   controlBroadcast(Control::EXIT);
-  std::fflush(stdout);
-  return EXIT_SUCCESS;
+  // Output that could not be written is a failure even where the session went on.
+  bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return written ? EXIT_SUCCESS : EXIT_FAILURE;
 }

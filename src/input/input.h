@@ -26,8 +26,11 @@ struct CommandEntry {
 
 void inputControl(Control code);
 
-// Prompt line.
+// Prompt line: promptLine prints the prompt and reads the line from standard
+// input as it is typed; editedPromptLine reads one that the interpreter's line
+// editor has already read (up to its newline; empty at end of input).
 void promptLine(const char* prompt);
+void editedPromptLine(const char* text);
 int readCommand(const CommandEntry* table, char commandChar, char shellChar);
 const char* readFilename();  // next word, or nullptr at end of line (or project file)
 const char* readLine();      // rest of the line, spaces and tabs skipped

@@ -42,7 +42,7 @@ struct InputState {
     int inputMode = NO_INPUT;
     std::FILE* inputFile = nullptr;
     bool keyboardLineRead = false;  // standard input is past the typed line's end
-    const char* keyboardText = nullptr;  // test seam: a line read from memory
+    const char* keyboardText = nullptr;  // a line read already: the line editor's, or a test's
     int c0 = EOF;
     int c1 = EOF;
     int line = 0;

@@ -129,21 +129,28 @@ void nextLine() {
     errorAt(in.line, "Empty script - perhaps you forgot the `%c's?", '>');
 }
 
-void promptLine(const char* prompt) {
-  std::printf("%s ", prompt);
-  std::fflush(stdout);
+namespace {
+// Two spaces stand before the line, consumed before its first token, so that
+// the first typed character is in column 1.
+void startKeyboardLine(const char* text) {
   in.inputMode = KEYBOARD_LINE;
   in.keyboardLineRead = false;
-  in.keyboardText = nullptr;
+  in.keyboardText = text;
   in.c0 = in.c1 = ' ';
   in.column = -1;
   in.line = 0;
 }
+}  // namespace
 
-void openKeyboardText(const char* text) {
-  promptLine("");
-  in.keyboardText = text;
+void promptLine(const char* prompt) {
+  std::printf("%s ", prompt);
+  std::fflush(stdout);
+  startKeyboardLine(nullptr);
 }
+
+void editedPromptLine(const char* text) { startKeyboardLine(text); }
+
+void openKeyboardText(const char* text) { startKeyboardLine(text); }
 
 namespace {
 // A directory opens for reading but then reads as empty: it counts as a file

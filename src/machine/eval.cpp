@@ -22,11 +22,12 @@ inline void stopAt(Cell n, int base) {
   machine.whnfHead = n;
   int k = stack.sp - base;
   machine.whnfArgs = k;
-  Cell* s = stack.entries + base;
+  // base is -1 for a spine pushed on the empty stack: index from entries itself.
   for (int i = k; i >= 1; i--) {
-    setFst(s[i], n);
-    n = s[i];
-    s[i] = snd(n);
+    Cell& slot = stack.entries[base + i];
+    setFst(slot, n);
+    n = slot;
+    slot = snd(n);
   }
 }
 
@@ -280,7 +281,8 @@ void evalFail(int base) {
   Cell r = stackAt(base);
   while (cellKind(r) == INDIRECTION) r = snd(r);
   machine.failedRedex = r;
-  if (toggles.failOnError) reportProgramError(r);
+  bool fallsThrough = r == internals.fail && machine.failCatcher > 0 && machine.matchCatcher == machine.failCatcher;
+  if (toggles.failOnError && !fallsThrough) reportProgramError(r);
   if (machine.failCatcher > 0) throw EvalFailure{};
   internalError("uncaught eval error");
 }
@@ -296,6 +298,14 @@ Cell evalCatching(Cell n) {
   }
   machine.failCatcher = saved;
   return NIL;
+}
+
+Cell evalMatching(Cell n) {
+  const int saved = machine.matchCatcher;
+  machine.matchCatcher = machine.failCatcher + 1;
+  Cell failed = evalCatching(n);
+  machine.matchCatcher = saved;
+  return failed;
 }
 
 Cell runExpression() {

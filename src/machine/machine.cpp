@@ -20,6 +20,7 @@ void machineControl(Control code) {
       break;
     case Control::RESET:
       machine.failCatcher = 0;
+      machine.matchCatcher = 0;
       break;
     case Control::MARK:
       mark(machine.whnfHead);

@@ -17,6 +17,7 @@ struct MachineRegisters {
   int expressionCode = 0;  // code address of the expression at the prompt
   Cell failedRedex;        // the redex whose matching failed last
   int failCatcher = 0;     // number of active catch points (0: none)
+  int matchCatcher = 0;    // the number of the innermost fat bar's catch point (0: none)
 };
 extern MachineRegisters machine;
 
@@ -30,6 +31,9 @@ void eval(Cell n);
 void run(int address, int base);
 void unwind(Cell n);
 Cell evalCatching(Cell n);  // NIL on success, else the failing redex
+// evalCatching for the left part of a fat bar: a match failure (_FAIL) reaches
+// it whatever toggle f says, as a fall-through and not as a program error.
+Cell evalMatching(Cell n);
 [[noreturn]] void evalFail(int base);
 Cell runExpression();
 // The evaluator's step on a string literal and on a lazily read file.

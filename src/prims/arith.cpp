@@ -50,7 +50,7 @@ void floatUnary(int base, FloatFn f) { floatResult(base, f(floatArg(base, 1))); 
 void primFatbar(int base) {
   Cell x = frameArg(base, 2);
   int sp = stack.sp;
-  Cell failed = evalCatching(x);
+  Cell failed = evalMatching(x);
   stack.sp = sp;
   if (failed == NIL) {
     updateRoot(base, x);

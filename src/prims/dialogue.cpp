@@ -58,9 +58,11 @@ Cell writeFile(Cell request, Cell f, Cell s, const char* mode) {
   prims.work.outputFile = std::fopen(path, mode);
   if (!prims.work.outputFile) return failure(builtins.nameWriteError, f);
   Cell error = writeString(prims.work.outputFile, s, false);
-  std::fclose(prims.work.outputFile);
+  bool failed = std::ferror(prims.work.outputFile) != 0;
+  failed = std::fclose(prims.work.outputFile) != 0 || failed;
   prims.work.outputFile = nullptr;
   if (error != NIL) return failure(builtins.nameWriteError, error);
+  if (failed) return failure(builtins.nameWriteError, f);
   return builtins.nameSuccess;
 }
 
@@ -87,6 +89,7 @@ Cell carryOut(Cell request) {
     if (std::strcmp(nameArgument(request, a1), "stdin") != 0) return failure(builtins.nameSearchError, a1);
     if (prims.work.stdinUsed) return failure(builtins.nameReadError, a1);
     prims.work.stdinUsed = true;
+    prims.work.inputTaken = true;
     return ap(builtins.nameStr, ap(internals.input, UNIT));
   }
   if (h == builtins.nameAppendChan && n == 2) {
@@ -100,6 +103,7 @@ Cell carryOut(Cell request) {
       return failure(builtins.nameSearchError, a1);
     Cell error = writeString(out, a2, false);
     if (error != NIL) return failure(builtins.nameWriteError, error);
+    if (std::ferror(out)) return failure(builtins.nameWriteError, a1);
     return builtins.nameSuccess;
   }
   if (h == builtins.nameEcho && n == 1) {
@@ -129,6 +133,8 @@ Cell carryOut(Cell request) {
 
 }  // namespace
 
+bool programTookInput() { return prims.work.inputTaken; }
+
 void restoreEcho() {
   if (prims.console.termChanged) tcsetattr(STDIN_FILENO, TCSANOW, &prims.console.saved);
   prims.console.termChanged = false;
@@ -151,7 +157,8 @@ void runDialogue(Cell program) {
     Cell failed = evalCatching(requests);
     if (failed != NIL) dialogueError(failed);
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) break;
-    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("Type error during Dialogue");
+    // A primitive declared with a Dialogue type can yield anything at all.
+    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) dialogueError(requests);
     Cell request = top();
     requests = stackAt(stack.sp - 1);
     failed = evalCatching(request);
@@ -191,6 +198,7 @@ const char* evalText(Cell s) {
 }
 
 void primInput(int base) {
+  prims.work.inputTaken = true;
   int c = std::getchar();
   if (prims.console.echoOff && c == '\r') c = '\n';
   if (c == EOF || c < 0 || c > 255) {

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <bitset>
 #include <cstdio>
 
 #include "code/primitives.h"
@@ -19,7 +20,12 @@ struct PrimsState {
   struct Work {  // cleared by RESET
     std::FILE* outputFile = nullptr;  // open for a WriteFile or AppendFile request
     bool stdinUsed = false;
+    bool inputTaken = false;  // the running program has been given standard input
     bool echoDone = false;
+    // While the text of a failing expression is forced: the pairs shown so far,
+    // so that a shared or cyclic part is shown once.
+    bool showingFailure = false;
+    std::bitset<32768> shown;
   } work;
   struct Console {  // the terminal as a program reading without echo left it
     bool echoOff = false;

@@ -26,6 +26,8 @@ const char* evalText(Cell s);
 // Console input of running programs back to echoing (end of a dialogue, RESET,
 // EXIT and BREAK).
 void restoreEcho();
+// Whether the command under way gave standard input to the program it runs.
+bool programTookInput();
 
 // Set while the value of an expression is printed; the next report or
 // finishEvalOutput closes the output with the statistics line.

@@ -87,6 +87,51 @@ struct Printer {
   }
 };
 
+// The text of a failure is cut after this many characters: a failing expression
+// can be infinite (take (-1) (repeat 1)) or exponentially shared.
+constexpr int FAILURE_TEXT_LIMIT = 500;
+
+// A part met a second time while a failure's text is forced shows as "...".
+bool shownBefore(const Printer& pr, Cell x) {
+  if (pr.evaluating || !prims.work.showingFailure) return false;
+  while (isTagged(x, INDIRECTION)) x = snd(x);
+  if (!isPair(x)) return false;
+  std::size_t i = static_cast<std::size_t>(-x.raw);
+  if (prims.work.shown[i]) return true;
+  prims.work.shown[i] = true;
+  return false;
+}
+
+// Forces the text of a failure up to its closing brace, within the limit; past it
+// the text ends in "..." and the brace. The non-evaluating printers reduce nothing
+// of the program, and every cell made here is one that writing the text would make.
+void forceFailureText(Cell text, Cell closing) {
+  prims.work.showingFailure = true;
+  prims.work.shown.reset();
+  int sp = stack.sp;
+  push(closing);
+  push(text);
+  push(text);  // the character reached, at sp + 3
+  Cell s = text;
+  for (int count = 0; s != closing; count++) {
+    if (evalCatching(s) != NIL || machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) break;
+    Cell rest = stackAt(stack.sp - 1);
+    stack.sp = sp + 3;
+    if (count == FAILURE_TEXT_LIMIT) {
+      Cell node = s;
+      while (isTagged(node, INDIRECTION)) node = snd(node);
+      stackAt(sp + 3) = node;
+      Cell cut = consChars("...", closing);
+      setSnd(node, cut);
+      break;
+    }
+    s = rest;
+    stackAt(sp + 3) = s;
+  }
+  stack.sp = sp;
+  prims.work.showingFailure = false;
+}
+
 bool isCharValue() { return cellKind(machine.whnfHead) == CHAR_VALUE && machine.whnfArgs == 0; }
 
 // x : xs, shown as a list or, when x is a character, as a string.
@@ -99,6 +144,7 @@ Cell consList(const Printer& pr, Cell x, Cell xs, Cell rest) {
 
 // The text of x at precedence d, followed by rest.
 Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
+  if (shownBefore(pr, x)) return consChars("...", rest);
   int sp = stack.sp;
   Cell failed = pr.obtain(x);
   if (failed != NIL) return showFailure(failed, rest);
@@ -201,6 +247,8 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
   Cell t;
   if (h == constructors.nameNil && n == 0) {
     t = consChar(']', rest);
+  } else if (h == constructors.nameCons && n == 2 && shownBefore(pr, xs)) {
+    t = consChars(", ...]", rest);  // a cyclic list
   } else if (h == constructors.nameCons && n == 2) {
     Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
     t = consChars(", ", call3(pr.print(), PREC_NONE, y, call2(pr.lprint(), ys, rest)));
@@ -228,6 +276,10 @@ Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
     if (pr.evaluating) internalError("Error in graph");
     stack.sp = sp;
     return consChars("\" ++ ", showFailure(xs, rest));  // a tail not yet evaluated
+  }
+  if (shownBefore(pr, xs)) {
+    stack.sp = sp;
+    return consChars("...\"", rest);  // a cyclic string
   }
   Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
   stack.sp = sp;
@@ -260,7 +312,11 @@ void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, frame
 void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, frameArg(base, 2), frameArg(base, 1))); }
 
 Cell showFailure(Cell failed, Cell rest) {
-  return consChar('{', call3(internals.nprint, PREC_NONE, failed, consChar('}', rest)));
+  Cell closing = consChar('}', rest);
+  Cell text = call3(internals.nprint, PREC_NONE, failed, closing);
+  // A failure inside a failure's text is forced with the one that holds it.
+  if (!prims.work.showingFailure) forceFailureText(text, closing);
+  return consChar('{', text);
 }
 
 Cell showError(Cell failed, Cell rest) {
@@ -298,6 +354,9 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
     if (!isCharValue()) internalError("runtime type error");
     std::fputc(charOf(machine.whnfHead), out);
     if (console) std::fflush(out);
+    // Nothing more can be written (a full disk, a closed pipe): the caller
+    // looks at the stream's error state.
+    if (std::ferror(out)) return Cell();
     s = cs;
   }
 }

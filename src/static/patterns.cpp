@@ -122,7 +122,8 @@ Cell checkConApp(int line, int depth, Cell p) {
       checkArity(line, p, depth);
       return p;
     case TUPLE:
-      if (p != mkTuple(depth)) internalError("bad pattern tuple");
+      // (a, b) c reaches here as the pair constructor with three arguments.
+      if (p != mkTuple(depth)) errorAt(line, "Illegal pattern syntax");
       return p;
     default:
       errorAt(line, "Illegal pattern syntax");
@@ -185,6 +186,7 @@ Cell getBindings(Cell decls) {
       case AS_PATTERN:
       case UNIT:
       case TUPLE: {
+        if (cellKind(h) == TUPLE && args != tupleOf(h)) errorAt(line, "Improper left hand side");
         w.patVars = Cell();
         lhs = checkPat(line, lhs);
         Cell vars = w.patVars;

@@ -297,7 +297,7 @@ Cell preComp(Cell e) {
       }
       return e;
     case OFFSET:
-      return mkOffset(renumberOffset(offsetOf(e)));
+      return slotCell(renumberOffset(offsetOf(e)));
     case STRING_LIT:
     case INTEGER:
     case DICT_REF:

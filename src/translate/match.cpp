@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/options.h"
+#include "base/report.h"
 #include "code/primitives.h"
 #include "static/static.h"
 #include "types/types.h"
@@ -179,8 +180,14 @@ Cell pmcValueBinding(int co, Cell scope, Cell alts) {
 
 Cell withScope(Cell scope, Cell alt) { return pair(fst(alt), pair(scope, snd(alt))); }
 
+Cell slotCell(int n) {
+  if (n >= NUM_OFFSETS)
+    errorAt(0, "Too many arguments and local values in one definition (maximum of %d allowed)", NUM_OFFSETS - 1);
+  return mkOffset(n);
+}
+
 Cell offsetList(int hi, int lo, Cell rest) {
-  for (int n = lo; n <= hi; n++) rest = cons(mkOffset(n), rest);
+  for (int n = lo; n <= hi; n++) rest = cons(slotCell(n), rest);
   return rest;
 }
 
@@ -343,7 +350,7 @@ void pmcLetIn(int co, Cell scope, Cell e) {
       functionsEnd = bs;
     } else {
       co++;
-      scope = cons(pair(fst(b), mkOffset(co)), scope);
+      scope = cons(pair(fst(b), slotCell(co)), scope);
       setFst(bs, alts);
       if (valuesEnd != NIL) setSnd(valuesEnd, bs); else values = bs;
       valuesEnd = bs;
@@ -362,7 +369,7 @@ void pmcLocalFunction(int co, Cell scope, Cell entry) {
   Cell savedBoundary = compiler.freeBoundary;
   Cell savedSlots = compiler.freeSlots;
   Cell savedFunctions = compiler.usedFunctions;
-  compiler.freeBoundary = mkOffset(co);
+  compiler.freeBoundary = slotCell(co);
   compiler.freeSlots = Cell();
   compiler.usedFunctions = Cell();
 

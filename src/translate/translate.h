@@ -35,6 +35,9 @@ Cell expandPatternBinding(Cell p, Cell e, Cell bindings);
 Cell remPat1(Cell p, Cell e, Cell bindings);
 Cell refutePat(Cell p);
 Cell withScope(Cell scope, Cell alt);
+// The slot cell of number n; a definition with more slots than the OFFSET
+// range holds is an error.
+Cell slotCell(int n);
 Cell offsetList(int hi, int lo, Cell rest);
 bool rhsCanFail(Cell rhs);
 int discrKind(Cell d);  // 0 constructor, 1 numeric, 2 variable

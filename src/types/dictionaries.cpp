@@ -23,9 +23,15 @@ void followParameter(Cell& pat, int& po) {
 }
 
 // The key path of a type: its head constructor, then its arguments from the last
-// to the first, each in the same prefix order.
+// to the first, each in the same prefix order. Each key of a path takes an index
+// entry of its own, so a path longer than the index table is in no trie and can
+// join none: collecting stops there, as the type behind a chain of bindings can
+// be exponentially larger than the bindings.
+constexpr std::size_t LONGEST_KEY_PATH = NUM_INDEX;
+
 void indexType(Cell t, int o, std::vector<Cell>& keys) {
   for (;;) {
+    if (keys.size() > LONGEST_KEY_PATH) return;
     if (derefType(t, o) != NO_VAR) internalError("indexType");
     Cell h = typeHead(t, o);
     if (isSynonymApplication(h)) {
@@ -194,6 +200,7 @@ Cell makeDict(Cell pred, int o) {
   int members = cls.memberCount;
   int supers = cls.superCount;
   int size = 1 + members + supers + in.contextCount;
+  if (keys.size() > LONGEST_KEY_PATH) errorAt(0, "Index storage space exhausted");
   int d = allocDicts(size);
   int node = extendIndex(c, keys, found, last);
   indexEntry(node).nextLevel = static_cast<std::int16_t>(d);

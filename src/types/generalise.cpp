@@ -24,13 +24,23 @@ void restartGenerics(int n) {
   checker.work.genericCount = n;
 }
 
-void markType(Cell t, int o) {
+namespace {
+
+void markType(Cell t, int o, VisitedVars& visited);
+
+void markTypeVar(int n, VisitedVars& visited) {
+  TypeVar& v = typeVar(n);
+  if (v.bound == Cell()) v.offset = FIXED_VAR;
+  else if (visited.firstVisit(n)) markType(v.bound, v.offset, visited);
+}
+
+void markType(Cell t, int o, VisitedVars& visited) {
   for (;;) {
     switch (cellKind(t)) {
-      case INTEGER: markTypeVar(intOf(t)); return;
-      case OFFSET: markTypeVar(o + offsetOf(t)); return;
+      case INTEGER: markTypeVar(intOf(t), visited); return;
+      case OFFSET: markTypeVar(o + offsetOf(t), visited); return;
       case APPLICATION:
-        markType(snd(t), o);
+        markType(snd(t), o, visited);
         t = fst(t);
         continue;
       case UNIT: case LIST: case ARROW: case TYCON: case TUPLE: return;
@@ -39,10 +49,17 @@ void markType(Cell t, int o) {
   }
 }
 
+}  // namespace
+
+void markType(Cell t, int o) {
+  pollInterrupt();
+  VisitedVars visited;
+  markType(t, o, visited);
+}
+
 void markTypeVar(int n) {
-  TypeVar& v = typeVar(n);
-  if (v.bound != Cell()) markType(v.bound, v.offset);
-  else v.offset = FIXED_VAR;
+  VisitedVars visited;
+  markTypeVar(n, visited);
 }
 
 Cell extractTypeVar(int n) {
@@ -60,6 +77,7 @@ Cell extractTypeVar(int n) {
 // Function part first: generics are numbered in the order a left-to-right
 // reading of the type meets them.
 Cell extractType(Cell t, int o) {
+  pollInterrupt();
   switch (cellKind(t)) {
     case INTEGER: return extractTypeVar(intOf(t));
     case OFFSET: return extractTypeVar(o + offsetOf(t));

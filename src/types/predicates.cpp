@@ -10,14 +10,17 @@ namespace {
 
 TypeChecker::Work& work() { return checker.work; }
 
-// What the variables of a type are, following bindings.
+// What the variables of a type are, following each binding once.
 struct VarCensus {
   bool any = false;
   bool unmarked = false;
+  VisitedVars visited;
 };
 
 void censusType(Cell t, int o, VarCensus& c) {
   for (;;) {
+    int first = typeVarOf(t, o);
+    if (first != NO_VAR && !c.visited.firstVisit(first)) return;
     int v = derefType(t, o);
     if (v != NO_VAR) {
       c.any = true;

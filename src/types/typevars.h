@@ -3,6 +3,8 @@
 // and the kind checker's internal steps. Only the type checker includes this.
 #pragma once
 
+#include <bitset>
+
 #include "types/types.h"
 
 // ---------------------------------------------------------------------------
@@ -91,6 +93,18 @@ struct TypeChecker {
 extern TypeChecker checker;
 
 inline TypeVar& typeVar(int n) { return checker.work.typeVars[n]; }
+
+// The bound entries one walk over a type has already followed. Bindings share
+// their types, so a chain of n of them can stand for a type of 2^n nodes; a walk
+// whose answer depends only on the variables reached follows each binding once.
+struct VisitedVars {
+  std::bitset<NUM_TYPE_VARS> seen;
+  bool firstVisit(int n) {
+    if (seen[static_cast<std::size_t>(n)]) return false;
+    seen[static_cast<std::size_t>(n)] = true;
+    return true;
+  }
+};
 
 // Empties the table without the rest of a RESET.
 inline void emptyTypeVars() { checker.work.typeVarCount = 0; }

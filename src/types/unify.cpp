@@ -9,14 +9,21 @@ bool isHead(Cell h) {
   return k != OFFSET && k != INTEGER;
 }
 
-bool occursIn(int v, Cell t, int o) {
+bool occursIn(int v, Cell t, int o, VisitedVars& visited) {
   for (;;) {
+    int first = typeVarOf(t, o);
+    if (first != NO_VAR && !visited.firstVisit(first)) return false;
     int n = derefType(t, o);
     if (n != NO_VAR) return n == v;
     if (cellKind(t) != APPLICATION) return false;
-    if (occursIn(v, snd(t), o)) return true;
+    if (occursIn(v, snd(t), o, visited)) return true;
     t = fst(t);
   }
+}
+
+bool occursIn(int v, Cell t, int o) {
+  VisitedVars visited;
+  return occursIn(v, t, o, visited);
 }
 
 bool bindVarToVar(int x, int y) {
@@ -54,6 +61,12 @@ bool unifySpines(Cell t1, int o1, Cell t2, int o2) {
     if (x != NO_VAR) return bindVarToType(x, t2, o2);
     if (y != NO_VAR) return bindVarToType(y, t1, o1);
     if (cellKind(t1) == APPLICATION && cellKind(t2) == APPLICATION) {
+      // Arguments paired from the right need not have one kind: in (a [] b)
+      // against ([t] -> [t]), [] meets [t].
+      if (!sameKind(getKind(snd(t1), o1), getKind(snd(t2), o2))) {
+        checker.work.unifyFailure = KINDS_DO_NOT_MATCH;
+        return false;
+      }
       if (!unify(snd(t1), o1, snd(t2), o2)) return false;
       t1 = fst(t1);
       t2 = fst(t2);
@@ -67,6 +80,7 @@ bool unifySpines(Cell t1, int o1, Cell t2, int o2) {
 }  // namespace
 
 bool unify(Cell t1, int o1, Cell t2, int o2) {
+  pollInterrupt();
   for (;;) {
     int x = derefType(t1, o1);
     int y = derefType(t2, o2);

@@ -22,6 +22,15 @@ TEST(GlobTest, MatchesTheWholeString) {
       {"a*b*c", "axbyc", true},
       {"a*b*c", "axbyb", false},
       {"*a*", "bab", true},  // '*' backs off when the first position fails
+      {"a**b", "ab", true},
+      {"*a*b*c*", "aabbcc", true},
+      {"*ab*abc", "abxabcabd", false},
+      {"*ab*abc", "abxababc", true},
+      {"*?", "", false},
+      // Many stars that fail to match cost little: each is taken back only while
+      // it is the last.
+      {"********************************b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
       {"?", "", false},
       {"??", "ab", true},
       {"??", "abc", false},

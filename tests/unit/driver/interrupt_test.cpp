@@ -165,4 +165,24 @@ TEST(InterruptTest, AnInterruptStopsALongEvaluation) {
   EXPECT_TRUE(isInterruptedEvaluation(stopped)) << stopped;
 }
 
+// A program reading the commands' own input stops at the interrupt: what it left
+// unread is its data, so the session ends instead of running it.
+TEST(InterruptTest, AnInterruptedProgramReadingInputEndsTheSession) {
+  Child child;
+  ASSERT_TRUE(child.start(
+      "primitive input \"primInput\" :: () -> [Char]\n"
+      "echo :: [Char] -> [Char]\n"
+      "echo [] = []\n"
+      "echo (c : cs) = c : echo cs\n"));
+  bool prompted = child.expect("Type :? for help\n? ") && child.send("echo (input ())\nab\n");
+  bool echoed = prompted && child.expect("ab\n");
+  usleep(200000);  // the program waits for more input
+  kill(child.pid, SIGINT);
+  // No prompt follows the statistics: the session has ended.
+  bool ended = echoed && child.expect(")\n[Leaving Wendle]\n");
+  bool left = child.finish();
+  EXPECT_TRUE(prompted && echoed && ended && left) << child.text;
+  EXPECT_NE(child.text.find("ab\n{Interrupted!}\n"), std::string::npos) << child.text;
+}
+
 }  // namespace

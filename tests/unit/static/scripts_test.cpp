@@ -78,6 +78,8 @@ const ScriptCase scriptErrors[] = {
     {"UnitLhs", "() = p\n", "ERROR \"script\" (line 1): No variables defined in lhs pattern"},
     {"NilLhs", "[] = p\n", "ERROR \"script\" (line 1): Improper left hand side"},
     {"IntegerLhs", "1 = x\n", "ERROR \"script\" (line 1): Improper left hand side"},
+    {"TupleAppliedOnLhs", "(x, y) z = (1, 2)\n", "ERROR \"script\" (line 1): Improper left hand side"},
+    {"TupleAppliedInPattern", "f ((a, b) c) = a\n", "ERROR \"script\" (line 1): Illegal pattern syntax"},
     {"OperatorEquationOverApplication", "f x + 1 = ()\n", "ERROR \"script\" (line 1): Illegal pattern syntax"},
     {"ConstructorArity", "data Maybe a = Nothing | Just a\nf (Just x y) = x\n",
      "ERROR \"script\" (line 2): Constructor function \"Just\" needs 1 args in pattern"},

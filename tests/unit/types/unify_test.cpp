@@ -64,6 +64,8 @@ const UnifyCase unifyCases[] = {
     {"m", "Int", false, KINDS_DO_NOT_MATCH, "", ""},
     {"m", "a", false, KINDS_DO_NOT_MATCH, "", ""},
     {"a", "Maybe", false, KINDS_DO_NOT_MATCH, "", ""},
+    // Matched from the right, [] meets [c]: one head with different argument counts.
+    {"f [] b", "[c] -> d", false, KINDS_DO_NOT_MATCH, "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnifyTest, testing::ValuesIn(unifyCases), RowName());
@@ -187,6 +189,29 @@ TEST_F(TypesTest, InternalErrorsNameTheirRoutine) {
     EXPECT_THROW(c.run(r), CommandAbort) << c.routine;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("INTERNAL ERROR: ") + c.routine + "\n");
   }
+}
+
+// Sixty entries, each bound to the function type from the next one to itself:
+// the first stands for a type of 2^60 arrows.
+TEST_F(TypesTest, ChainsOfSharedBindingsAreWalkedOnceEach) {
+  int first = allocTypeVars(61);
+  Cell endo = r.type("a -> a");
+  for (int i = 0; i < 60; i++) bindTypeVar(first + i, endo, first + i + 1);
+  Cell chain = mkInt(first);
+  EXPECT_FALSE(unify(mkInt(first + 60), 0, chain, 0));
+  EXPECT_STREQ(checker.work.unifyFailure, INFINITE_TYPE);
+  EXPECT_TRUE(unify(r.type("z"), 0, chain, 0));
+  unmarkAll();
+  markType(r.type("z"), 0);
+  EXPECT_EQ(typeVar(first + 60).offset, FIXED_VAR);
+}
+
+TEST_F(TypesTest, APendingInterruptStopsUnification) {
+  interruptRequested = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(unify(r.type("a -> b"), 0, r.type("Int -> Bool"), 0), CommandAbort);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "{Interrupted!}\n");
+  EXPECT_EQ(interruptRequested, 0);
 }
 
 TEST_F(TypesTest, GetKindOfTypes) {

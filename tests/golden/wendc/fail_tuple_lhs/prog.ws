@@ -1,0 +1,2 @@
+main = main
+(x, y) z = (1, 2)
