@@ -383,7 +383,7 @@ __attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell 
 /* An inline primitive evaluated at the stack top e: n = ap(f, y) and
  * f = ap(op, x). With values for arguments it needs no more than a few
  * registers. */
-__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
+static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell n, Cell f, int op) {
   wrReductions++;
   Cell x = quickValue(WR_S(f));
   if (x) {
@@ -398,12 +398,16 @@ __attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f,
   return primitiveSlow(e, n, f, op, x);
 }
 
+__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
+  return primitive(e, n, f, op);
+}
+
 /* The inline evaluation's entry for an inline primitive: n = ap(f, y),
  * f = ap(op, x). */
 Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
   Cell *const e = wrSp;
   if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
-  return primitiveAt(e, n, f, WR_KIND(op) - WR_KIND_OP);
+  return primitive(e, n, f, WR_KIND(op) - WR_KIND_OP);
 }
 
 /* Evaluation to weak head normal form, the value's fields left on the stack
