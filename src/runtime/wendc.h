@@ -328,9 +328,20 @@ static inline int wrDictIndex(Cell d) {
 /* A root becomes an indirection to its value; one that would lead back to
  * itself is a value defined as itself. */
 static inline void wrUpdate(Cell r, Cell x) {
-  if (x < 0 && (x == r || WR_F(x) == WR_IND)) {
-    wrUpdateChained(r, x);
-    return;
+  if (x < 0) {
+    if (x == r) {
+      wrUpdateChained(r, x);
+      return;
+    }
+    if (WR_F(x) == WR_IND) {
+      /* One step of a chain is taken here, the rest by the library. */
+      Cell y = WR_S(x);
+      if (y < 0 && (y == r || WR_F(y) == WR_IND)) {
+        wrUpdateChained(r, x);
+        return;
+      }
+      x = y;
+    }
   }
   WR_F(r) = WR_IND;
   WR_S(r) = x;
