@@ -1,8 +1,11 @@
-/* eval.c: the evaluator. It unwinds an application spine onto the stack,
- * calls a function applied to enough arguments on a frame made of the spine,
- * runs a constant's code once, expands string literals and files one
- * character at a time, and stops at a weak head normal form with the value's
- * arguments on the stack, the first on top. */
+/* eval.c: the evaluator. It brings a Cell to weak head normal form with the
+ * value's arguments on the stack, the first on top: the usual shapes at once
+ * (a function applied to exactly one to three arguments is called on a frame
+ * built where unwinding would build it, an inline primitive computes its
+ * result), every other one by unwinding the spine onto the stack, calling a
+ * function applied to enough arguments on a frame made of the spine, running
+ * a constant's code once and expanding string literals and files one
+ * character at a time. */
 #include <string.h>
 
 #include "internal.h"
@@ -197,12 +200,12 @@ static inline Cell quickValue(Cell c) {
 }
 
 /* An inline primitive whose redex root and inner spine node are s[-1] and
- * s[0] (on the stack, where a collection keeps them up to date); x is the
- * first argument's value when it is known, else 0. The arguments are
- * evaluated, the first first, each above three entries that say which one is
- * awaited, and the root becomes the result. */
-__attribute__((noinline)) static Cell operate(Cell *s, int op, Cell x) {
-  if (!x) x = quickValue(WR_S(s[0]));
+ * s[0] (on the stack, where a collection keeps them up to date). Its
+ * arguments are evaluated, the first first, each above three entries that
+ * record the wait (the first argument's value once known, which argument is
+ * awaited), and the root becomes the result. */
+__attribute__((noinline)) static Cell operate(Cell *s, int op) {
+  Cell x = quickValue(WR_S(s[0]));
   Cell y = x ? quickValue(WR_S(s[-1])) : 0;
   if (!y) {
     if (s + 3 > WR_STACK_LIMIT) wrStackOverflow();
@@ -285,7 +288,7 @@ __attribute__((noinline)) static Cell unwind(Cell n, Cell *const e) {
       if (sp - e < a) goto stop;
       wrReductions++;
       if (kind >= WR_KIND_OP) {
-        n = operate(sp, kind - WR_KIND_OP, 0);
+        n = operate(sp, kind - WR_KIND_OP);
         sp -= 2;
         continue;
       }
@@ -352,8 +355,8 @@ __attribute__((noinline)) static Cell evalNearLimit(Cell n, Cell *const e) {
 /* An inline primitive evaluated at the stack top e, n = ap(f, y) and
  * f = ap(op, x), whose arguments are not both values; x is the first
  * argument's value when it is known, else 0. Each argument that needs it is
- * evaluated, the first first, above the two spine entries and three entries
- * that say which argument is awaited, as unwinding would place them. */
+ * evaluated, the first first, above the two spine entries and the three
+ * entries of the wait, where operate() puts them. */
 __attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell f, int op, Cell x) {
   e[1] = n;
   e[2] = f;
@@ -381,8 +384,8 @@ __attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell 
 }
 
 /* An inline primitive evaluated at the stack top e: n = ap(f, y) and
- * f = ap(op, x). With values for arguments it needs no more than a few
- * registers. */
+ * f = ap(op, x). Arguments that are values, or inline primitives on values,
+ * need no evaluation; the rest is out of line. */
 static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell n, Cell f, int op) {
   wrReductions++;
   Cell x = quickValue(WR_S(f));
@@ -398,6 +401,7 @@ static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell 
   return primitiveSlow(e, n, f, op, x);
 }
 
+/* The evaluator's copy, out of line so that its entry stays small. */
 __attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
   return primitive(e, n, f, op);
 }

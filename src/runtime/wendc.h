@@ -162,7 +162,8 @@ extern WrHeap wrHeap;
 
 /* The stack. The entries above the limit are a margin for the fields that an
  * evaluation answered inline pushes: the code's needStack covers them, so
- * they never pass the limit there; the library checks before it evaluates. */
+ * they never pass the limit there; the library checks before it evaluates
+ * (wrValue). */
 #define WR_STACK_SIZE (1 << 14)
 #define WR_STACK_MARGIN 16
 extern Cell wrStack[WR_STACK_SIZE + WR_STACK_MARGIN];
@@ -220,8 +221,7 @@ void wrPushFloat(float x);
 void wrUpdateChained(Cell root, Cell value);
 int wrDictSlow(Cell d);
 
-/* A new pair; pairs are negative, which lets the compiler drop the tests of
- * an evaluation that reads a pair the code has just built. */
+/* A new pair (the compiler is told that pairs are negative). */
 static inline Cell wrNew(void) {
 #ifdef WENDLE_GC_STRESS
   if (wrHp >= wrHpLimit) wrInternal("allocation beyond heap reservation");
@@ -237,11 +237,15 @@ static inline Cell wrNew(void) {
 #define heap(n) ((void)(wrHp + (n) > wrHpEnd ? wrCollect(n) : (void)0))
 #endif
 
+/* A constant that heads a constructor's value (applied to its fields). */
+#define WR_ISHEAD(c) ((uint32_t)((c) - WR_TAGS) < (uint32_t)(WR_FUN - WR_TAGS))
+
 /* A function applied to exactly its one, two or three arguments x1 (the
  * last) .. is called at once, from the program's own code, on a frame just
- * above the stack top, where the evaluator would build it; when its root
- * became a value that is the result, anything else goes on in the
- * evaluator. Near the limits of the stacks the evaluator does it all. */
+ * above the stack top, where the evaluator would build it. When its root
+ * became a constant or a constructor with two fields, that is the value;
+ * anything else goes on in the evaluator. Near the limits of the stacks the
+ * evaluator does it all. */
 static inline __attribute__((always_inline)) Cell wrCallNow(Cell n, Cell fun, int arity, Cell x1, Cell x2, Cell x3) {
   Cell *const e = wrSp;
   if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
@@ -261,7 +265,7 @@ static inline __attribute__((always_inline)) Cell wrCallNow(Cell n, Cell fun, in
     if (WR_ISVALUE(v)) return v;
   } else if (f < 0) {
     Cell g = WR_F(f);
-    if ((uint32_t)(g - WR_TAGS) < (uint32_t)(WR_FUN - WR_TAGS)) {
+    if (WR_ISHEAD(g)) {
       WR_AT(e, 1) = WR_S(n);
       WR_AT(e, 2) = WR_S(f);
       wrSp = e + 2;
@@ -273,9 +277,9 @@ static inline __attribute__((always_inline)) Cell wrCallNow(Cell n, Cell fun, in
 
 /* Values that need no reduction are answered at once: a constant, an
  * application of a constructor to one or two fields (pushed, the first on
- * top), each also behind one indirection; so is the call of a function
- * applied to exactly its arguments. Everything else goes to the evaluator. */
-#define WR_ISHEAD(c) ((uint32_t)((c) - WR_TAGS) < (uint32_t)(WR_FUN - WR_TAGS))
+ * top), each also behind one indirection. A function applied to exactly its
+ * arguments is called at once, an inline primitive handed to its
+ * evaluation; everything else goes to the evaluator. */
 static inline __attribute__((always_inline)) Cell wrEval(Cell n) {
   if (WR_ISVALUE(n)) return n;
   if (n < 0) {
