@@ -16,12 +16,25 @@
 #define C_STACK_MARGIN (256 * 1024)
 #define C_STACK_MOST (512L * 1024 * 1024)
 
-static int describing;
+/* The supercombinators as they register themselves before main starts, in
+ * no particular order. */
+typedef struct {
+  Super *code;
+  int arity;
+} Registration;
+static Registration registered[WR_MAX_FUNS - WR_FUN_SC];
+static int numRegistered;
 
-/* A failure names its supercombinator itself, so only the arity is kept. */
-void wrDescribe(const char *name, int arity) {
-  (void)name;
-  wrFuns[WR_FUN_SC + describing].arity = arity;
+void wrRegister(Super *code, int arity) {
+  if (numRegistered == WR_MAX_FUNS - WR_FUN_SC) return;
+  registered[numRegistered].code = code;
+  registered[numRegistered].arity = arity;
+  numRegistered++;
+}
+
+static int byCode(const void *a, const void *b) {
+  uintptr_t x = (uintptr_t)((const Registration *)a)->code, y = (uintptr_t)((const Registration *)b)->code;
+  return x < y ? -1 : x > y;
 }
 
 _Noreturn static void usage(const char *arg) {
@@ -74,9 +87,13 @@ static void installFunctions(void) {
   wrInstallComparisons();
   wrInstallShows();
   wrInstallDialogue();
-  for (describing = 0; describing < num_scs; describing++) {
-    wrFuns[WR_FUN_SC + describing].code = scNames[describing];
-    scNames[describing](NULL);
+  qsort(registered, (size_t)numRegistered, sizeof registered[0], byCode);
+  for (int i = 0; i < num_scs; i++) {
+    Registration key = {scNames[i], 0};
+    const Registration *found = bsearch(&key, registered, (size_t)numRegistered, sizeof registered[0], byCode);
+    if (!found) wrInternal("a supercombinator did not register");
+    wrFuns[WR_FUN_SC + i].code = found->code;
+    wrFuns[WR_FUN_SC + i].arity = found->arity;
   }
 }
 

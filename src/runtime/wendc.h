@@ -118,9 +118,9 @@ enum { WR_OP_PLUS = 1, WR_OP_MINUS, WR_OP_MUL, WR_OP_EQ, WR_OP_LE, WR_OP_DIV, WR
 
 /* --- The program's tables ------------------------------------------------- */
 
-/* A supercombinator's function. Called with its frame (the redex root at
- * slot 0, the arguments above it) it runs the code; called with a null frame
- * it only tells the library its name and arity (once, at start-up). */
+/* A supercombinator's function, called with its frame (the redex root at
+ * slot 0, the arguments above it). Each tells the library its name and arity
+ * before main starts (wrRegister). */
 typedef void Super(Cell *);
 
 /* A stamp of this header's layout and build, compared at start-up with the
@@ -212,7 +212,7 @@ static inline int wrCStackLow(void) {
   return here < wrCStackLimit;
 }
 void wrCollect(int need);
-void wrDescribe(const char *name, int arity);
+void wrRegister(Super *code, int arity);
 _Noreturn void wrStackOverflow(void);
 _Noreturn void wrFail(const char *who);
 _Noreturn void wrInternal(const char *what);
@@ -354,15 +354,14 @@ static inline void wrUpdate(Cell r, Cell x) {
 /* Supercombinators: the frame wrB holds the redex root at slot 0 and the
  * arguments above it, the last argument at slot 1. wrHead is the head of the
  * value the last eval reached, which the tests after it read. */
-#define WR_COMB(nm, n)                     \
-  void nm(Cell *const wrB) {               \
-    static const char wrWho[] = #nm;       \
-    Cell wrHead = 0;                       \
-    (void)wrHead;                          \
-    if (!wrB) {                            \
-      wrDescribe(wrWho, (n));              \
-      return;                              \
-    }                                      \
+#define WR_COMB(nm, n)                                             \
+  __attribute__((constructor)) static void wrRegister_##nm(void) { \
+    wrRegister(nm, (n));                                           \
+  }                                                                \
+  void nm(Cell *const wrB) {                                       \
+    static const char wrWho[] = #nm;                               \
+    Cell wrHead = 0;                                               \
+    (void)wrHead;                                                  \
     {
 #define End \
   }         \
