@@ -78,8 +78,8 @@ static int order(Cell *b, const char *who) {
   return EQUAL;
 }
 
-#define GENERIC(fn, who, test)              \
-  static void fn(Cell *b) {                   \
+#define GENERIC(fn, who, test)                 \
+  static void fn(Cell *b) {                    \
     int c = order(b, who);                     \
     wrSetRoot(b, (test) ? WR_TRUE : WR_FALSE); \
   }

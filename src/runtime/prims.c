@@ -61,15 +61,15 @@ static void pStrict(Cell *b) {
 
 /* --- Int ----------------------------------------------------------------- */
 
-/* The entries marked with an operation in the table are done by the
+/* The primitives whose Cells carry an operation (wendc.h) are done by the
  * evaluator itself (eval.c), which never calls these routines; they state the
  * same operations, so that every entry has its routine. */
 
-#define INT_BINARY(fn, expr)      \
-  static void fn(Cell *b) {     \
-    int x = intArg(b, 2);         \
-    int y = intArg(b, 1);         \
-    wrSetRoot(b, (expr));         \
+#define INT_BINARY(fn, expr) \
+  static void fn(Cell *b) {  \
+    int x = intArg(b, 2);    \
+    int y = intArg(b, 1);    \
+    wrSetRoot(b, (expr));    \
   }
 
 INT_BINARY(pPlusInt, WR_MKINT(x + y))
@@ -139,11 +139,11 @@ static void pLeChar(Cell *b) {
 
 /* --- Float --------------------------------------------------------------- */
 
-#define FLOAT_BINARY(fn, expr)    \
-  static void fn(Cell *b) {     \
-    float x = floatArg(b, 2);     \
-    float y = floatArg(b, 1);     \
-    floatResult(b, (expr));       \
+#define FLOAT_BINARY(fn, expr) \
+  static void fn(Cell *b) {    \
+    float x = floatArg(b, 2);  \
+    float y = floatArg(b, 1);  \
+    floatResult(b, (expr));    \
   }
 
 FLOAT_BINARY(pPlusFloat, x + y)
@@ -158,10 +158,10 @@ static void pDivFloat(Cell *b) {
   floatResult(b, x / y);
 }
 
-#define FLOAT_UNARY(fn, expr)     \
-  static void fn(Cell *b) {     \
-    float x = floatArg(b, 1);     \
-    floatResult(b, (expr));       \
+#define FLOAT_UNARY(fn, expr) \
+  static void fn(Cell *b) {   \
+    float x = floatArg(b, 1); \
+    floatResult(b, (expr));   \
   }
 
 FLOAT_UNARY(pNegFloat, -x)

@@ -388,55 +388,55 @@ static inline void wrUpdate(Cell r, Cell x) {
 #define dsel(k, x) (dict[wrDictIndex(x) + (k)])
 
 /* Statements on the stack and the heap. */
-#define onto(x)        \
-  do {                 \
-    Cell wrX_ = (x);   \
+#define onto(x)              \
+  do {                       \
+    Cell wrX_ = (x);         \
     WR_AT(++wrSp, 0) = wrX_; \
   } while (0)
 #define setstk(n) ((void)(wrSp = wrB + (n)))
-#define slide(n, x)    \
-  do {                 \
-    Cell wrX_ = (x);   \
-    wrSp -= (n);       \
+#define slide(n, x)        \
+  do {                     \
+    Cell wrX_ = (x);       \
+    wrSp -= (n);           \
     WR_AT(wrSp, 0) = wrX_; \
   } while (0)
-#define alloc()                \
-  do {                         \
-    Cell wrC_ = wrNew();       \
-    WR_F(wrC_) = WR_HOLE;      \
-    WR_S(wrC_) = 0;            \
-    WR_AT(++wrSp, 0) = wrC_;   \
+#define alloc()              \
+  do {                       \
+    Cell wrC_ = wrNew();     \
+    WR_F(wrC_) = WR_HOLE;    \
+    WR_S(wrC_) = 0;          \
+    WR_AT(++wrSp, 0) = wrC_; \
   } while (0)
-#define pushpair(f, x)                   \
-  do {                                   \
-    Cell wrF_ = (f), wrX_ = (x);         \
-    Cell wrC_ = wrNew();                 \
-    WR_F(wrC_) = wrF_;                   \
-    WR_S(wrC_) = wrX_;                   \
-    WR_AT(++wrSp, 0) = wrC_;             \
+#define pushpair(f, x)           \
+  do {                           \
+    Cell wrF_ = (f), wrX_ = (x); \
+    Cell wrC_ = wrNew();         \
+    WR_F(wrC_) = wrF_;           \
+    WR_S(wrC_) = wrX_;           \
+    WR_AT(++wrSp, 0) = wrC_;     \
   } while (0)
-#define mkap()                 \
-  do {                         \
-    Cell wrC_ = wrNew();       \
-    WR_F(wrC_) = WR_AT(wrSp, 0); \
+#define mkap()                    \
+  do {                            \
+    Cell wrC_ = wrNew();          \
+    WR_F(wrC_) = WR_AT(wrSp, 0);  \
     WR_S(wrC_) = WR_AT(wrSp, -1); \
-    WR_AT(--wrSp, 0) = wrC_;   \
+    WR_AT(--wrSp, 0) = wrC_;      \
   } while (0)
-#define toparg(x)              \
-  do {                         \
-    Cell wrX_ = (x);           \
-    Cell wrC_ = wrNew();       \
+#define toparg(x)                \
+  do {                           \
+    Cell wrX_ = (x);             \
+    Cell wrC_ = wrNew();         \
     WR_F(wrC_) = WR_AT(wrSp, 0); \
-    WR_S(wrC_) = wrX_;         \
-    WR_AT(wrSp, 0) = wrC_;     \
+    WR_S(wrC_) = wrX_;           \
+    WR_AT(wrSp, 0) = wrC_;       \
   } while (0)
-#define topfun(f)              \
-  do {                         \
-    Cell wrF_ = (f);           \
-    Cell wrC_ = wrNew();       \
-    WR_F(wrC_) = wrF_;         \
+#define topfun(f)                \
+  do {                           \
+    Cell wrF_ = (f);             \
+    Cell wrC_ = wrNew();         \
+    WR_F(wrC_) = wrF_;           \
     WR_S(wrC_) = WR_AT(wrSp, 0); \
-    WR_AT(wrSp, 0) = wrC_;     \
+    WR_AT(wrSp, 0) = wrC_;       \
   } while (0)
 #define pushInt(n) ((void)(WR_AT(++wrSp, 0) = WR_MKINT(n)))
 #define pushStr(s) wrPushStr(s)
@@ -451,12 +451,12 @@ static inline void wrUpdate(Cell r, Cell x) {
     WR_F(wrR_) = wrF_;           \
     WR_S(wrR_) = wrX_;           \
   } while (0)
-#define updap2(r)              \
-  do {                         \
-    Cell wrR_ = WR_AT(wrB, r); \
-    WR_F(wrR_) = WR_AT(wrSp, 0); \
+#define updap2(r)                 \
+  do {                            \
+    Cell wrR_ = WR_AT(wrB, r);    \
+    WR_F(wrR_) = WR_AT(wrSp, 0);  \
     WR_S(wrR_) = WR_AT(wrSp, -1); \
-    wrSp -= 2;                 \
+    wrSp -= 2;                    \
   } while (0)
 #define ret() return
 #define fail() wrFail(wrWho)
