@@ -267,9 +267,7 @@ std::string writeScratch(const std::string& name, const std::string& text) {
 
 // Parsing, static analysis, type checking and compiling of a generated script
 // on top of the prelude. Every round starts from a fresh installation (outside
-// the timing): the collector scans the native stack conservatively, and a stale
-// word there could keep the previous round's trees alive, which the largest
-// scripts have no room for.
+// the timing), so that it loads into the same empty tables.
 void BM_LoadGenerated(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::string path = writeScratch("generated" + std::to_string(count) + ".ws", generatedDefinitions(count));
@@ -320,9 +318,7 @@ std::string generatedLongScript(int functions, int equations) {
 }
 
 // Parsing only, after the prelude, on the largest heap. Every round starts
-// from a fresh installation: the collector scans the native stack
-// conservatively, and a stale word there can keep the previous round's parse
-// trees alive, which a script this long has no room for.
+// from a fresh installation, so that it parses into the same empty tables.
 void BM_ParseLong(benchmark::State& state) {
   const int functions = static_cast<int>(state.range(0));
   const int equations = static_cast<int>(state.range(1));
@@ -425,8 +421,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 // scripts are kept in the temporary folder when WENDLE_BENCH_KEEP is set.
 int main(int argc, char** argv) {
   installHost(interpreterHost);
-  int stackTop = 0;  // the collector scans the native stack up to here
-  recordStackTop(&stackTop);
+  raiseStackLimit();
   benchmark::Initialize(&argc, argv);
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s PRELUDE PROGRAMS-FOLDER [--benchmark_...]\n", argv[0]);

@@ -2,6 +2,15 @@
 #include "base/control.h"
 #include "base/host.h"
 
-void controlBroadcast(Control code) {
-  for (ControlEntry entry : host().controls) entry(code);
+namespace {
+bool installationUnderWay = false;
 }
+
+void controlBroadcast(Control code) {
+  bool outer = installationUnderWay;
+  if (code == Control::INSTALL) installationUnderWay = true;
+  for (ControlEntry entry : host().controls) entry(code);
+  installationUnderWay = outer;
+}
+
+bool installing() { return installationUnderWay; }

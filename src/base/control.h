@@ -11,3 +11,6 @@ using ControlEntry = void (*)(Control code);
 // host (base/host.h): driver, storage, input, static analysis, type checker,
 // translation, abstract machine, primitives.
 void controlBroadcast(Control code);
+// Whether an INSTALL broadcast is going round: the modules it has not reached
+// yet still hold what an earlier installation left.
+bool installing();

@@ -40,6 +40,7 @@ void findCommand();       // :find
 void changeDirectory();   // :cd
 void shellEscape();       // :! and !
 void evaluateExpression();  // an expression
+void evaluationControl(Control code);  // the type of the expression being evaluated
 void showType();          // :type
 void infoCommand();       // :info
 void namesCommand();      // :names

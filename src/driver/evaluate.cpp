@@ -17,6 +17,18 @@
 #include "translate/translate.h"
 #include "types/types.h"
 
+// The type of the expression being evaluated, needed after its value is
+// written (toggle t); a root kept off the control stack, which the evaluation has
+// to itself.
+struct EvaluationState {
+  Cell type;
+} evaluation;
+
+void evaluationControl(Control code) {
+  if (code == Control::RESET) evaluation.type = Cell();
+  if (code == Control::MARK) mark(evaluation.type);
+}
+
 namespace {
 
 // The front end over the expression on the rest of the line; returns its type.
@@ -28,11 +40,19 @@ Cell typedExpression() {
   return typeCheckExp();
 }
 
-// Runs the expression and leaves on the control stack the graph to write: the
-// value itself, or the printer applied to it.
-__attribute__((noinline)) void computeOutput(bool shown) {
-  Cell value = runExpression();
-  push(shown ? ap(ap(ap(internals.print, mkInt(0)), value), constructors.nameNil) : value);
+// Runs the expression and returns the graph to write: the value itself, or the
+// printer applied to it. A String or Dialogue that is a constant named alone is
+// run from its code, so that the constant does not keep what is written.
+Cell computeOutput(bool shown) {
+  Roots roots;
+  Cell& value = roots.hold(runExpression());
+  if (!shown) {
+    if (isName(value) && name(value).arity == 0 && name(value).defn != CONSTRUCTOR_DEFN) return constantValue(value);
+    return value;
+  }
+  Cell printer = ap(internals.print, mkInt(0));
+  printer = ap(printer, value);
+  return ap(printer, constructors.nameNil);
 }
 
 bool hasContext(Cell scheme) {
@@ -43,7 +63,8 @@ bool hasContext(Cell scheme) {
 }  // namespace
 
 void evaluateExpression() {
-  Cell type = typedExpression();
+  Cell& type = evaluation.type;
+  type = typedExpression();
   if (hasContext(type)) {
     errorHeader(0);
     std::printf("Unresolved overloading");
@@ -61,12 +82,9 @@ void evaluateExpression() {
   evalInProgress = true;
   bool isString = isExactType(type, builtins.typeString);
   bool isDialogue = !isString && isExactType(type, builtins.typeDialogue);
-  // The graph is overwritten as it is written out. A stale copy of its root in
-  // the dead frames that computed it would keep everything written alive, so
-  // they are wiped first; the root crosses the wipe on the control stack.
-  computeOutput(!isString && !isDialogue);
-  clearDeadNativeStack();
-  Cell output = pop();
+  // The writer and the dialogue driver hold the output themselves, so that what
+  // is written becomes garbage.
+  Cell output = computeOutput(!isString && !isDialogue);
   if (isString) {
     writeString(stdout, output, true);
   } else if (isDialogue) {
@@ -79,10 +97,12 @@ void evaluateExpression() {
     }
   }
   finishEvalOutput();
+  type = Cell();
 }
 
 void showType() {
-  Cell type = typedExpression();
+  Roots roots;
+  Cell& type = roots.hold(typedExpression());
   printExpr(stdout, scriptLists.inputExpr);
   std::printf(" :: ");
   printType(stdout, type);

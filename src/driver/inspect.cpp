@@ -126,8 +126,8 @@ bool listedByNames(Cell n) { return name(n).type != NIL; }
 namespace {
 
 // Adds every typed name matching the pattern to the list, which is kept in
-// alphabetical order and without duplicates.
-Cell namesMatching(const char* pattern, Cell names) {
+// alphabetical order and without duplicates (held by the caller, a root).
+void namesMatching(const char* pattern, Cell& names) {
   for (int i = NAME_BASE; i < symbols.nameHw; i++) {
     Cell n(i);
     const char* s = textToStr(name(n).text);
@@ -149,7 +149,6 @@ Cell namesMatching(const char* pattern, Cell names) {
     else
       names = node;
   }
-  return names;
 }
 
 }  // namespace
@@ -228,10 +227,11 @@ void infoCommand() {
 }
 
 void namesCommand() {
-  Cell names;
+  Roots roots;
+  Cell& names = roots.hold(NIL);
   const char* word = readFilename();
-  if (word == nullptr) names = namesMatching(nullptr, NIL);
-  for (; word; word = readFilename()) names = namesMatching(word, names);
+  if (word == nullptr) namesMatching(nullptr, names);
+  for (; word; word = readFilename()) namesMatching(word, names);
   if (!isPair(names)) errorAt(0, "No names selected");
   int count = 0;
   int column = 0;

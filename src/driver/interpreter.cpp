@@ -68,6 +68,7 @@ bool runCommand(int code) {
 void driverControl(Control code) {
   if (code == Control::RESET) setCurrentFile(nullptr);
   if (code == Control::EXIT) closeLineEditor();
+  evaluationControl(code);
 }
 
 void initialise(int argc, char** argv) {
@@ -93,9 +94,6 @@ void interpreter(int argc, char** argv) {
       }
       for (;;) {
         setBreakMode(true);
-        // Everything below this frame is dead between commands, including what
-        // start-up and the last command left where this loop's callees will run.
-        clearDeadNativeStack();
         controlBroadcast(Control::RESET);
         restoreScriptMark(scripts.scriptsLoaded - 1);
         if (const char* typed = editLine(settings.prompt))

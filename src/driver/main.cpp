@@ -9,8 +9,7 @@
 
 int main(int argc, char** argv) {
   installHost(interpreterHost);
-  int stackTop = 0;  // the collector scans the native stack up to here
-  recordStackTop(&stackTop);
+  raiseStackLimit();
   std::printf("Wendle Version 2.28b\n\n");
   std::fflush(stdout);
   installInterruptHandler();

@@ -352,7 +352,11 @@ opChain
 /* A minus before an integer literal folds into it; any other operand is negated. */
 exp10
   : '-' appExp { KEEP(isInt($2) ? mkInt(-intOf($2)) : ap(input.tables.varNegate, $2)); }  /* P156 */
-  | '\\' lambdaPats RARROW exp { KEEP(ap(LAMBDA, pair(rev($2), pair($3, $4)))); }  /* P157 */
+  | '\\' lambdaPats RARROW exp  /* P157 */
+      {
+        Cell body = pair($3, $4);  // made before the patterns are reversed, which leaves their entry short
+        KEEP(ap(LAMBDA, pair(rev($2), body)));
+      }
   | KW_LET '{' decls close KW_IN exp  /* P158 */
       { KEEP($3 == Cell(NIL) ? $6 : ap(LET_IN, pair($3, $6))); }
   | KW_IF exp KW_THEN exp KW_ELSE exp  /* P159 */
@@ -495,7 +499,7 @@ Cell rebuildEntries(Cell value, bool valueHasEntry, const State* bottom, const S
   bool lookahead = yychar != YYEMPTY;
   Cell lookaheadEntry;
   if (lookahead) lookaheadEntry = top();
-  clearStack();
+  stack.sp = input.work.stackBase;
   for (const State* s = bottom + 1; s <= below; s++)
     if (hasEntry(YY_ACCESSING_SYMBOL(*s))) push(values[s - bottom]);
   if (valueHasEntry) push(value);

@@ -58,6 +58,7 @@ struct InputState {
     bool skipLayoutCheck = false;
     bool parseStarting = false;
     int startToken = 0;
+    int stackBase = -1;          // the control stack's depth when the parse started
     bool keyboardParse = false;  // the parse reads the prompt line (which may close early)
     Text repeatText;             // the repeat string, looked up when a keyboard parse starts
     char tokenBuffer[MAX_TOKEN + 1] = {};

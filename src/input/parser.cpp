@@ -27,10 +27,10 @@ unsigned precedence(int syntax) { return static_cast<unsigned>(precOf(syntax)); 
 void parseInput(int startToken) {
   in.parseStarting = true;
   in.startToken = startToken;
-  clearStack();
+  in.stackBase = stack.sp;
   if (yyparse() != 0) errorAt(in.line, "Parser overflow");
   drop(1);
-  if (stack.sp != -1) internalError("parseInput");
+  if (stack.sp != in.stackBase) internalError("parseInput");
 }
 
 void parseScript(const char* name, long size) {

@@ -178,16 +178,14 @@ void run(int address, int b) {
         push(ap(STRING_LIT, Cell(code[pc + 1])));
         pc += 2;
         break;
-      case iMKAP: {
-        Cell x = s[stack.sp];
+      case iMKAP:
+        // Built in place: each application replaces its two parts on the stack.
         for (int k = code[pc + 1]; k > 0; k--) {
+          s[stack.sp - 1] = ap(s[stack.sp], s[stack.sp - 1]);
           stack.sp--;
-          x = ap(x, s[stack.sp]);
         }
-        s[stack.sp] = x;
         pc += 2;
         break;
-      }
       case iUPDATE: {
         Cell r = s[b + code[pc + 1]];
         setFst(r, INDIRECTION);
@@ -309,9 +307,22 @@ Cell evalMatching(Cell n) {
 }
 
 Cell runExpression() {
-  clearStack();
-  run(machine.expressionCode, -1);
-  return pop();
+  const int depth = stack.sp;
+  run(machine.expressionCode, depth);
+  Cell value = stack.entries[stack.sp];
+  stack.sp = depth;
+  return value;
+}
+
+Cell constantValue(Cell n) {
+  NameRecord& r = name(n);
+  if (r.defn != NIL) return r.defn;
+  push(n);
+  const int b = stack.sp;
+  reduce(r, b);
+  Cell value = stack.entries[stack.sp];
+  stack.sp = b - 1;
+  return value;
 }
 
 // One step of a string literal: its first character consed onto the rest. In the
@@ -331,7 +342,7 @@ void expandString(Cell c) {
     if (p[1] != '\\') ch = 0;
     used = 2;
   }
-  Cell rest = ap(STRING_LIT, Cell(t + used));
+  Cell rest = makePairHolding(c, STRING_LIT, Cell(t + used));  // the evaluator may hold c nowhere else
   setFst(c, charCells[ch]);
   setSnd(c, rest);
 }
@@ -348,7 +359,7 @@ void readFileRef(Cell c) {
     setSnd(c, constructors.nameNil);
     return;
   }
-  Cell rest = pair(FILE_REF, Cell(slot));
+  Cell rest = makePairHolding(c, FILE_REF, Cell(slot));  // the evaluator may hold c nowhere else
   setFst(c, charCells[ch]);
   setSnd(c, rest);
 }

@@ -36,6 +36,11 @@ Cell evalCatching(Cell n);  // NIL on success, else the failing redex
 Cell evalMatching(Cell n);
 [[noreturn]] void evalFail(int base);
 Cell runExpression();
+// The value of a constant (a NAME of arity 0). One not yet evaluated is run from
+// its code without keeping the value in the name: the driver writes out a
+// String or a Dialogue named alone at the prompt, and a value kept there would
+// hold on to everything written.
+Cell constantValue(Cell n);
 // The evaluator's step on a string literal and on a lazily read file.
 void expandString(Cell c);
 void readFileRef(Cell c);

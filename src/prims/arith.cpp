@@ -237,9 +237,11 @@ bool isConstructorHead(Cell h) {
   }
 }
 
-// Values that cannot be compared: the report shows _compare applied to both.
-[[noreturn]] void incomparable(int base, Cell p, Cell q) {
-  updateRootAp(base, ap(internals.compare, p), q);
+// Values that cannot be compared: the report shows _compare applied to the
+// first pair of the frame's list, read after the allocation.
+[[noreturn]] void incomparable(int base) {
+  Cell call = ap(internals.compare, fst(fst(frameArg(base, 1))));
+  updateRootAp(base, call, snd(fst(frameArg(base, 1))));
   evalFail(base);
 }
 
@@ -254,6 +256,7 @@ void primCompare(int base) {
     updateRoot(base, mkInt(EQUAL));
     return;
   }
+  // The parts are read from the frame's list, which keeps them.
   Cell p = fst(fst(pairs));
   Cell q = snd(fst(pairs));
   Cell rest = snd(pairs);
@@ -266,21 +269,21 @@ void primCompare(int base) {
     case INTEGER: {
       int x = machine.whnfInt;
       eval(q);
-      if (cellKind(machine.whnfHead) != INTEGER || machine.whnfArgs != 0) incomparable(base, p, q);
+      if (cellKind(machine.whnfHead) != INTEGER || machine.whnfArgs != 0) incomparable(base);
       order = x < machine.whnfInt ? LESS : x == machine.whnfInt ? EQUAL : GREATER;
       break;
     }
     case FLOAT_VALUE: {
       float x = machine.whnfFloat;
       eval(q);
-      if (cellKind(machine.whnfHead) != FLOAT_VALUE || machine.whnfArgs != 0) incomparable(base, p, q);
+      if (cellKind(machine.whnfHead) != FLOAT_VALUE || machine.whnfArgs != 0) incomparable(base);
       float y = machine.whnfFloat;
       order = x > y ? GREATER : x >= y ? EQUAL : LESS;
       break;
     }
     case CHAR_VALUE: {
       eval(q);
-      if (cellKind(machine.whnfHead) != CHAR_VALUE || machine.whnfArgs != 0) incomparable(base, p, q);
+      if (cellKind(machine.whnfHead) != CHAR_VALUE || machine.whnfArgs != 0) incomparable(base);
       order = ph.raw < machine.whnfHead.raw ? LESS : ph == machine.whnfHead ? EQUAL : GREATER;
       break;
     }
@@ -292,13 +295,16 @@ void primCompare(int base) {
       if (ph == qh && pArgs == qArgs && isConstructorHead(ph)) {
         // Corresponding fields go in front of the rest, first field first. The
         // arguments lie on the stack with the first one on top of each group.
+        Roots roots;
+        Cell& pairsLeft = roots.hold(rest);
         for (int i = pArgs; i >= 1; i--)
-          rest = cons(pair(stackAt(pBase + pArgs + 1 - i), stackAt(qBase + qArgs + 1 - i)), rest);
+          pairsLeft = cons(pair(stackAt(pBase + pArgs + 1 - i), stackAt(qBase + qArgs + 1 - i)), pairsLeft);
+        rest = pairsLeft;
       } else if (ph != qh && cellKind(ph) == NAME && cellKind(qh) == NAME && isConstructorHead(ph) &&
                  isConstructorHead(qh) && name(ph).number != name(qh).number) {
         order = name(ph).number < name(qh).number ? LESS : GREATER;
       } else {
-        incomparable(base, p, q);
+        incomparable(base);
       }
     }
   }

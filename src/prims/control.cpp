@@ -44,6 +44,9 @@ void primsControl(Control code) {
       break;
     case Control::MARK:
       markInternalNames();
+      for (int i = 0; i < prims.work.writers; i++) mark(prims.work.writerPositions[i]);
+      for (Cell c : {prims.work.requests, prims.work.request, prims.work.pending, prims.work.target})
+        markHeldCell(c);
       break;
     case Control::RESET:
       closeOutputFile();

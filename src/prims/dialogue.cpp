@@ -51,39 +51,53 @@ bool isDirectory(const char* path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+// A request's string goes to the writer, which then holds the only root of it:
+// the request and its arguments, left on the stack above depth, are dropped.
+// The name it writes to stays in its register, for a failure after writing.
+Cell handOver(Cell name, Cell s, int depth) {
+  prims.work.target = name;
+  prims.work.request = NIL;
+  stack.sp = depth;
+  return s;
+}
+
 // WriteFile and AppendFile: the output file stays recorded while it is written,
 // so that a RESET after an abandoned evaluation closes it.
-Cell writeFile(Cell request, Cell f, Cell s, const char* mode) {
-  const char* path = nameArgument(request, f);
+Cell writeFile(Cell f, Cell s, const char* mode, int depth) {
+  const char* path = nameArgument(prims.work.request, f);
   prims.work.outputFile = std::fopen(path, mode);
   if (!prims.work.outputFile) return failure(builtins.nameWriteError, f);
-  Cell error = writeString(prims.work.outputFile, s, false);
+  Cell error = writeString(prims.work.outputFile, handOver(f, s, depth), false);
   bool failed = std::ferror(prims.work.outputFile) != 0;
   failed = std::fclose(prims.work.outputFile) != 0 || failed;
   prims.work.outputFile = nullptr;
   if (error != NIL) return failure(builtins.nameWriteError, error);
-  if (failed) return failure(builtins.nameWriteError, f);
+  if (failed) return failure(builtins.nameWriteError, prims.work.target);
   return builtins.nameSuccess;
 }
 
-// The response to the request whose head and arguments the last evaluation left
-// in the registers and on the stack (first argument on top).
-Cell carryOut(Cell request) {
+// The response to the request in its register. Its evaluation leaves the head
+// in the registers and the arguments on the stack (first argument on top).
+Cell carryOut() {
+  Cell request = prims.work.request;  // read again from the register where a collection may intervene
+  const int depth = stack.sp;
+  Cell failed = evalCatching(request);
+  if (failed != NIL) dialogueError(failed);
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   Cell a1 = n >= 1 ? top() : Cell();
   Cell a2 = n >= 2 ? stackAt(stack.sp - 1) : Cell();
   if (h == builtins.nameReadFile && n == 1) {
-    const char* path = nameArgument(request, a1);
+    const char* path = nameArgument(prims.work.request, a1);
     if (!exists(path)) return failure(builtins.nameSearchError, a1);
     Cell contents = isDirectory(path) ? Cell() : openFile(path);
     if (contents == NIL) return failure(builtins.nameReadError, a1);
     return ap(builtins.nameStr, contents);
   }
-  if (h == builtins.nameWriteFile && n == 2) return writeFile(request, a1, a2, "w");
+  if (h == builtins.nameWriteFile && n == 2) return writeFile(a1, a2, "w", depth);
   if (h == builtins.nameAppendFile && n == 2) {
-    if (!exists(nameArgument(request, a1))) return failure(builtins.nameSearchError, a1);
-    return writeFile(request, a1, a2, "a");
+    if (!exists(nameArgument(prims.work.request, a1))) return failure(builtins.nameSearchError, a1);
+    return writeFile(a1, a2, "a", depth);
   }
   if (h == builtins.nameReadChan && n == 1) {
     if (std::strcmp(nameArgument(request, a1), "stdin") != 0) return failure(builtins.nameSearchError, a1);
@@ -101,15 +115,15 @@ Cell carryOut(Cell request) {
       out = stderr;
     else
       return failure(builtins.nameSearchError, a1);
-    Cell error = writeString(out, a2, false);
+    Cell error = writeString(out, handOver(a1, a2, depth), false);
     if (error != NIL) return failure(builtins.nameWriteError, error);
-    if (std::ferror(out)) return failure(builtins.nameWriteError, a1);
+    if (std::ferror(out)) return failure(builtins.nameWriteError, prims.work.target);
     return builtins.nameSuccess;
   }
   if (h == builtins.nameEcho && n == 1) {
     int sp = stack.sp;
-    Cell failed = evalCatching(a1);
-    if (failed != NIL) dialogueError(failed);
+    Cell flagFailed = evalCatching(a1);
+    if (flagFailed != NIL) dialogueError(flagFailed);
     Cell b = machine.whnfHead;
     stack.sp = sp;
     if (prims.work.stdinUsed) return failure(builtins.nameOtherError, stringLiteral(prims.tables.stdinInUse));
@@ -145,39 +159,47 @@ void restoreEcho() {
 // end is an application of error, so a program that looks at a response before
 // asking for it fails with that message; carrying out a request turns that node
 // into response : (the next such application). Every node is complete before the
-// next allocation, as a collection may run in any of them.
+// next allocation, as a collection may run in any of them. The driver holds, in
+// its registers, only the requests not yet carried out, the current one and
+// the unfilled end.
 void runDialogue(Cell program) {
-  prims.work.stdinUsed = false;
-  prims.work.echoDone = false;
-  Cell pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
-  Cell placeholder = pair(INDIRECTION, pending);
-  Cell requests = ap(program, placeholder);
+  PrimsState::Work& w = prims.work;
+  w.stdinUsed = false;
+  w.echoDone = false;
+  w.requests = program;
+  w.pending = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
+  Cell placeholder = pair(INDIRECTION, w.pending);
+  w.requests = ap(w.requests, placeholder);
+  const int depth = stack.sp;
   for (;;) {
-    clearStack();
-    Cell failed = evalCatching(requests);
+    stack.sp = depth;
+    Cell failed = evalCatching(w.requests);
     if (failed != NIL) dialogueError(failed);
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) break;
     // A primitive declared with a Dialogue type can yield anything at all.
-    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) dialogueError(requests);
-    Cell request = top();
-    requests = stackAt(stack.sp - 1);
-    failed = evalCatching(request);
-    if (failed != NIL) dialogueError(failed);
-    Cell response = carryOut(request);
-    setFst(pending, ap(constructors.nameCons, response));
+    if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) dialogueError(w.requests);
+    w.request = top();
+    w.requests = stackAt(stack.sp - 1);
+    stack.sp = depth;
+    Cell response = carryOut();
+    w.request = w.target = NIL;
+    setFst(w.pending, ap(constructors.nameCons, response));
     Cell next = ap(internals.error, stringLiteral(prims.tables.beforeRequest));
-    setSnd(pending, next);
-    pending = next;
+    setSnd(w.pending, next);
+    w.pending = next;
   }
+  w.requests = w.pending = NIL;
   restoreEcho();
 }
 
 const char* evalText(Cell s) {
   static char buffer[257];
   int length = 0;
+  Roots roots;
+  Cell& rest = roots.hold(s);
   int sp = stack.sp;
   for (;;) {
-    Cell failed = evalCatching(s);
+    Cell failed = evalCatching(rest);
     if (failed != NIL) break;
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) {
       stack.sp = sp;
@@ -186,7 +208,7 @@ const char* evalText(Cell s) {
     }
     if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) break;
     Cell c = top();
-    s = stackAt(stack.sp - 1);
+    rest = stackAt(stack.sp - 1);
     stack.sp = sp;
     if (evalCatching(c) != NIL || cellKind(machine.whnfHead) != CHAR_VALUE || machine.whnfArgs != 0) break;
     if (length == 256) break;

@@ -26,6 +26,15 @@ struct PrimsState {
     // so that a shared or cyclic part is shown once.
     bool showingFailure = false;
     std::bitset<32768> shown;
+    // The position of each string being written (a report's text may be written
+    // while another string is): the only roots of what is left to write.
+    Cell writerPositions[4];
+    int writers = 0;
+    // The dialogue being run: the requests not yet carried out, the one being
+    // carried out, the unfilled end of the responses, and the name of the file
+    // or channel a request writes to. They are roots kept off the control
+    // stack, which the program's evaluation has to itself.
+    Cell requests, request, pending, target;
   } work;
   struct Console {  // the terminal as a program reading without echo left it
     bool echoOff = false;

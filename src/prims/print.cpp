@@ -14,8 +14,22 @@ constexpr int PREC_NONE = 0;
 constexpr int PREC_SECTION = 10;
 constexpr int PREC_ARG = 11;
 
-Cell call3(Cell f, int d, Cell x, Cell rest) { return ap(ap(ap(f, mkInt(d)), x), rest); }
-Cell call2(Cell f, Cell x, Cell rest) { return ap(ap(f, x), rest); }
+// A printing call f d x rest, or f x rest. Text is built from its end, so every
+// helper here keeps the text that follows (rest) a root while it allocates.
+Cell call3(Cell f, int d, Cell x, Cell rest) {
+  Roots roots;
+  Cell& r = roots.hold(rest);
+  Cell& arg = roots.hold(x);
+  Cell call = ap(f, mkInt(d));
+  call = ap(call, arg);
+  return ap(call, r);
+}
+Cell call2(Cell f, Cell x, Cell rest) {
+  Roots roots;
+  Cell& r = roots.hold(rest);
+  Cell call = ap(f, x);
+  return ap(call, r);
+}
 
 // The printed form of a character inside the given quotes: a printable character
 // is itself, the quote escaped; the others take their names from the lexer's
@@ -134,21 +148,38 @@ void forceFailureText(Cell text, Cell closing) {
 
 bool isCharValue() { return cellKind(machine.whnfHead) == CHAR_VALUE && machine.whnfArgs == 0; }
 
-// x : xs, shown as a list or, when x is a character, as a string.
-Cell consList(const Printer& pr, Cell x, Cell xs, Cell rest) {
-  Cell failed = pr.obtain(x);
+// The printers work in the frame of their redex, whose slots are roots that
+// take no room on the stack while a part is evaluated: the last one (the text
+// that follows) holds the text built so far, and the others, once their
+// values are taken, hold the parts still to be shown.
+
+// The frame's list x : xs, with x in its third slot and xs in its second,
+// shown as a list or, when x is a character, as a string.
+Cell consList(const Printer& pr, int base) {
+  Cell failed = pr.obtain(frameArg(base, 3));
+  Cell& rest = frameArg(base, 1);
+  Cell& xs = frameArg(base, 2);
   if (failed != NIL) return consChar('[', showFailure(failed, call2(pr.lprint(), xs, rest)));
-  if (isCharValue()) return consChar('"', consEscaped(charOf(machine.whnfHead), '"', call2(pr.sprint(), xs, rest)));
-  return consChar('[', call3(pr.print(), PREC_NONE, x, call2(pr.lprint(), xs, rest)));
+  if (isCharValue()) {
+    int c = charOf(machine.whnfHead);
+    return consChar('"', consEscaped(c, '"', call2(pr.sprint(), xs, rest)));
+  }
+  return consChar('[', call3(pr.print(), PREC_NONE, frameArg(base, 3), call2(pr.lprint(), xs, rest)));
 }
 
-// The text of x at precedence d, followed by rest.
-Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
-  if (shownBefore(pr, x)) return consChars("...", rest);
+// The text of the frame's value at precedence d, followed by the frame's text.
+Cell showValue(const Printer& pr, int d, int base) {
+  Cell& t = frameArg(base, 1);
+  if (shownBefore(pr, frameArg(base, 2))) return consChars("...", t);
   int sp = stack.sp;
-  Cell failed = pr.obtain(x);
-  if (failed != NIL) return showFailure(failed, rest);
+  Cell failed = pr.obtain(frameArg(base, 2));
+  if (failed != NIL) return showFailure(failed, t);
+  // The head is a pair only for numbers and references, whose values are taken
+  // before anything is allocated.
   Cell h = machine.whnfHead;
+  const Kind kind = cellKind(h);
+  const int whnfInt = machine.whnfInt;
+  const float whnfFloat = machine.whnfFloat;
   int n = machine.whnfArgs;
   auto arg = [sp, n](int i) { return stackAt(sp + n + 1 - i); };  // 1 = first
 
@@ -157,7 +188,7 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
   int used = 0;
   Cell argPrint = internals.nprint;
   int syntax = 0;
-  switch (cellKind(h)) {
+  switch (kind) {
     case TUPLE:
       used = n < tupleOf(h) ? n : tupleOf(h);
       argPrint = pr.print();
@@ -174,15 +205,15 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
       break;
   }
   bool wrapAll = n > used && d >= PREC_ARG;
-  Cell t = wrapAll ? consChar(')', rest) : rest;
+  if (wrapAll) t = consChar(')', t);
   for (int i = n; i > used; i--) t = consChar(' ', call3(argPrint, PREC_ARG, arg(i), t));
 
-  switch (cellKind(h)) {
+  switch (kind) {
     case INTEGER:
-      t = consInt(machine.whnfInt, machine.whnfInt < 0 && d >= PREC_ARG, t);
+      t = consInt(whnfInt, whnfInt < 0 && d >= PREC_ARG, t);
       break;
     case FLOAT_VALUE:
-      t = consFloat(machine.whnfFloat, d, t);
+      t = consFloat(whnfFloat, d, t);
       break;
     case DICT_REF:
       t = consChars("{dict}", t);
@@ -212,9 +243,10 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
     }
     case NAME:
       if (used == 2 && h == constructors.nameCons) {
-        Cell head = arg(1), tail = arg(2);
+        frameArg(base, 3) = arg(1);
+        frameArg(base, 2) = arg(2);
         stack.sp = sp;
-        t = consList(pr, head, tail, t);
+        t = consList(pr, base);
       } else if (used == 1) {
         t = consChar('(', call3(argPrint, PREC_SECTION, arg(1), consChar(' ', consOperator(h, consChar(')', t)))));
       } else if (used == 2) {
@@ -237,23 +269,23 @@ Cell showValue(const Printer& pr, int d, Cell x, Cell rest) {
   return wrapAll ? consChar('(', t) : t;
 }
 
-// The rest of a list after its first element.
-Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
+// The rest of the frame's list after its first element.
+Cell showListTail(const Printer& pr, int base) {
+  Cell& r = frameArg(base, 1);
   int sp = stack.sp;
-  Cell failed = pr.obtain(xs);
-  if (failed != NIL) return consChars("] ++ ", showFailure(failed, rest));
+  Cell failed = pr.obtain(frameArg(base, 2));
+  if (failed != NIL) return consChars("] ++ ", showFailure(failed, r));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   Cell t;
   if (h == constructors.nameNil && n == 0) {
-    t = consChar(']', rest);
-  } else if (h == constructors.nameCons && n == 2 && shownBefore(pr, xs)) {
-    t = consChars(", ...]", rest);  // a cyclic list
+    t = consChar(']', r);
+  } else if (h == constructors.nameCons && n == 2 && shownBefore(pr, frameArg(base, 2))) {
+    t = consChars(", ...]", r);  // a cyclic list
   } else if (h == constructors.nameCons && n == 2) {
-    Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
-    t = consChars(", ", call3(pr.print(), PREC_NONE, y, call2(pr.lprint(), ys, rest)));
+    t = consChars(", ", call3(pr.print(), PREC_NONE, stackAt(sp + 2), call2(pr.lprint(), stackAt(sp + 1), r)));
   } else if (!pr.evaluating) {
-    t = consChars("] ++ ", showFailure(xs, rest));  // a tail not yet evaluated
+    t = consChars("] ++ ", showFailure(frameArg(base, 2), r));  // a tail not yet evaluated
   } else {
     internalError("Error in graph");
   }
@@ -261,34 +293,46 @@ Cell showListTail(const Printer& pr, Cell xs, Cell rest) {
   return t;
 }
 
-// The rest of a string after its first character, then the closing quote.
-Cell showStringTail(const Printer& pr, Cell xs, Cell rest) {
+// The rest of the frame's string after its first character, then the closing quote.
+Cell showStringTail(const Printer& pr, int base) {
+  Cell& r = frameArg(base, 1);
   int sp = stack.sp;
-  Cell failed = pr.obtain(xs);
-  if (failed != NIL) return consChars("\" ++ ", showFailure(failed, rest));
+  Cell failed = pr.obtain(frameArg(base, 2));
+  if (failed != NIL) return consChars("\" ++ ", showFailure(failed, r));
   Cell h = machine.whnfHead;
   int n = machine.whnfArgs;
   if (h == constructors.nameNil && n == 0) {
     stack.sp = sp;
-    return consChar('"', rest);
+    return consChar('"', r);
   }
   if (h != constructors.nameCons || n != 2) {
     if (pr.evaluating) internalError("Error in graph");
     stack.sp = sp;
-    return consChars("\" ++ ", showFailure(xs, rest));  // a tail not yet evaluated
+    return consChars("\" ++ ", showFailure(frameArg(base, 2), r));  // a tail not yet evaluated
   }
-  if (shownBefore(pr, xs)) {
+  if (shownBefore(pr, frameArg(base, 2))) {
     stack.sp = sp;
-    return consChars("...\"", rest);  // a cyclic string
+    return consChars("...\"", r);  // a cyclic string
   }
-  Cell y = stackAt(sp + 2), ys = stackAt(sp + 1);
+  // The rest of the string takes the frame's slot. The character is evaluated
+  // with nothing more on the stack; the printer that does not evaluate keeps it
+  // there, to show it when it is not a character yet.
+  Cell y = stackAt(sp + 2);
+  frameArg(base, 2) = stackAt(sp + 1);
   stack.sp = sp;
+  Roots roots;
+  if (!pr.evaluating) roots.hold(y);
   failed = pr.obtain(y);
+  Cell& ys = frameArg(base, 2);
   Cell t;
-  if (failed == NIL && isCharValue())
-    t = consEscaped(charOf(machine.whnfHead), '"', call2(pr.sprint(), ys, rest));
-  else
-    t = consChars("\" ++ [", showFailure(failed != NIL ? failed : y, call2(pr.lprint(), ys, rest)));
+  if (failed == NIL && isCharValue()) {
+    int c = charOf(machine.whnfHead);
+    t = consEscaped(c, '"', call2(pr.sprint(), ys, r));
+  } else if (failed == NIL && pr.evaluating) {
+    internalError("Error in graph");
+  } else {
+    t = consChars("\" ++ [", showFailure(failed != NIL ? failed : y, call2(pr.lprint(), ys, r)));
+  }
   stack.sp = sp;
   return t;
 }
@@ -299,21 +343,28 @@ void printRoutine(int base, bool evaluating) {
     eval(frameArg(base, 3));
   else
     unwind(frameArg(base, 3));
-  updateRoot(base, showValue(pr, machine.whnfInt, frameArg(base, 2), frameArg(base, 1)));
+  updateRoot(base, showValue(pr, machine.whnfInt, base));
 }
 
 }  // namespace
 
 void primPrint(int base) { printRoutine(base, true); }
 void primNprint(int base) { printRoutine(base, false); }
-void primLprint(int base) { updateRoot(base, showListTail(Printer{true}, frameArg(base, 2), frameArg(base, 1))); }
-void primNlprint(int base) { updateRoot(base, showListTail(Printer{false}, frameArg(base, 2), frameArg(base, 1))); }
-void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, frameArg(base, 2), frameArg(base, 1))); }
-void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, frameArg(base, 2), frameArg(base, 1))); }
+void primLprint(int base) { updateRoot(base, showListTail(Printer{true}, base)); }
+void primNlprint(int base) { updateRoot(base, showListTail(Printer{false}, base)); }
+void primSprint(int base) { updateRoot(base, showStringTail(Printer{true}, base)); }
+void primNsprint(int base) { updateRoot(base, showStringTail(Printer{false}, base)); }
 
 Cell showFailure(Cell failed, Cell rest) {
-  Cell closing = consChar('}', rest);
-  Cell text = call3(internals.nprint, PREC_NONE, failed, closing);
+  // The failure stays a root until the text's first call holds it.
+  Cell closing;
+  Cell text;
+  {
+    Roots roots;
+    Cell& shown = roots.hold(failed);
+    closing = consChar('}', rest);
+    text = call3(internals.nprint, PREC_NONE, shown, closing);
+  }
   // A failure inside a failure's text is forced with the one that holds it.
   if (!prims.work.showingFailure) forceFailureText(text, closing);
   return consChar('{', text);
@@ -328,14 +379,39 @@ Cell showError(Cell failed, Cell rest) {
   return showFailure(failed, rest);
 }
 
+// The writer's position is the only root of what is left to write: the caller
+// hands the string over, so that what has been written is garbage. It is kept
+// in the module's state, so that writing takes no room on the control stack.
+namespace {
+
+struct WriterPosition {
+  explicit WriterPosition(Cell s) {
+    if (prims.work.writers == 4) internalError("writeString");
+    prims.work.writerPositions[prims.work.writers] = s;
+    position = &prims.work.writerPositions[prims.work.writers++];
+  }
+  ~WriterPosition() {
+    if (prims.work.writers > 0) prims.work.writers--;
+  }
+  WriterPosition(const WriterPosition&) = delete;
+  WriterPosition& operator=(const WriterPosition&) = delete;
+  Cell* position;
+};
+
+}  // namespace
+
 Cell writeString(std::FILE* out, Cell s, bool showFailures) {
   bool console = out == stdout || out == stderr;
+  WriterPosition writer(s);
+  Cell& rest = *writer.position;
+  const int depth = stack.sp;
   for (;;) {
-    clearStack();
-    Cell failed = evalCatching(s);
+    stack.sp = depth;
+    Cell failed = evalCatching(rest);
     if (failed != NIL) {
+      stack.sp = depth;
       if (!showFailures) return showError(failed, constructors.nameNil);
-      s = showFailure(failed, constructors.nameNil);
+      rest = showFailure(failed, constructors.nameNil);
       continue;
     }
     if (machine.whnfHead == constructors.nameNil && machine.whnfArgs == 0) {
@@ -343,12 +419,13 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
       return Cell();
     }
     if (machine.whnfHead != constructors.nameCons || machine.whnfArgs != 2) internalError("runtime type error");
-    Cell c = top();
-    Cell cs = stackAt(stack.sp - 1);
+    Cell c = top();  // stays on the stack while it is evaluated
+    rest = stackAt(stack.sp - 1);
     failed = evalCatching(c);
     if (failed != NIL) {
-      if (!showFailures) return showError(failed, cs);
-      s = showFailure(failed, cs);
+      stack.sp = depth;
+      if (!showFailures) return showError(failed, rest);
+      rest = showFailure(failed, rest);
       continue;
     }
     if (!isCharValue()) internalError("runtime type error");
@@ -357,7 +434,6 @@ Cell writeString(std::FILE* out, Cell s, bool showFailures) {
     // Nothing more can be written (a full disk, a closed pipe): the caller
     // looks at the stream's error state.
     if (std::ferror(out)) return Cell();
-    s = cs;
   }
 }
 

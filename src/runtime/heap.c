@@ -1,7 +1,7 @@
 /* heap.c: the heap of pairs and its copying collector. The heap is two halves
  * of the chosen number of cells with disjoint pair numbers, so that a pair
  * kept across a collection by mistake names a cell of the old half, which the
- * stress build poisons. The roots are exact: the stack, sc[], dict[] and the
+ * root-check build poisons. The roots are exact: the stack, sc[], dict[] and the
  * library's own cells. */
 #include <stdlib.h>
 #include <string.h>
@@ -11,7 +11,7 @@
 WrHeap wrHeap;
 long wrHp;
 long wrHpEnd;
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
 long wrHpLimit;
 #endif
 Cell wrRoots[WR_ROOTS];
@@ -33,7 +33,7 @@ void wrHeapInit(int cells) {
   wrHp = heap.start;
   heap.counted = wrHp;
   wrHpEnd = 0;
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
   wrHpLimit = wrHp;
 #endif
 }
@@ -95,7 +95,7 @@ static void evacuateAll(Cell *cells, long n) {
 
 void wrCollect(int need) {
   int needed = wrHpEnd - wrHp < need;
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
   long oldHp = wrHp;
 #endif
   wrStats.cells += (unsigned long)(wrHp - heap.counted);
@@ -119,7 +119,7 @@ void wrCollect(int need) {
   }
   wrSweepFiles();
 
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
   for (Cell c = (Cell)fromStart; c < oldHp; c++) {
     WR_F(c) = WR_POISON;
     WR_S(c) = 0;
@@ -129,7 +129,7 @@ void wrCollect(int need) {
   wrHp = next;
   heap.counted = next;
   wrHpEnd = toStart + heap.size;
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
   wrHpLimit = wrHp + need;
   if (wrHpLimit > wrHpEnd) wrHpLimit = wrHpEnd;
 #endif

@@ -28,7 +28,7 @@ typedef int32_t Cell;
 #define WR_CAF 5     /* a constant not yet evaluated: snd is its supercombinator */
 #define WR_HOLE 6    /* a cell of a local group not yet filled in */
 #define WR_BHOLE 7   /* a value defined as itself */
-#define WR_POISON 8  /* a free cell (only in the stress build) */
+#define WR_POISON 8  /* a free cell (only in the root-check build) */
 #define WR_FORWARD 9 /* moved by the collector: snd is the new place */
 #define WR_TAGS 16   /* fst values below this are tags */
 
@@ -126,7 +126,7 @@ typedef void Super(Cell *);
 /* A stamp of this header's layout and build, compared at start-up with the
  * library's own, so a program is never run with a library it was not
  * compiled for. */
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
 #define ARGCHECK 0x57440201
 #else
 #define ARGCHECK 0x57440200
@@ -181,7 +181,7 @@ typedef struct {
  * it as far as the compiler knows, and it stays in a register. */
 extern long wrHp;    /* the next free pair */
 extern long wrHpEnd; /* the end of the free pairs */
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
 extern long wrHpLimit; /* the end of the cells the last heap() reserved */
 #endif
 
@@ -223,7 +223,7 @@ int wrDictSlow(Cell d);
 
 /* A new pair (the compiler is told that pairs are negative). */
 static inline Cell wrNew(void) {
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
   if (wrHp >= wrHpLimit) wrInternal("allocation beyond heap reservation");
 #endif
   Cell c = (Cell)wrHp++;
@@ -231,7 +231,7 @@ static inline Cell wrNew(void) {
   return c;
 }
 
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
 #define heap(n) wrCollect(n)
 #else
 #define heap(n) ((void)(wrHp + (n) > wrHpEnd ? wrCollect(n) : (void)0))

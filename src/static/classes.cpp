@@ -18,15 +18,18 @@ Cell varWithText(Cell vars, Text t) {
 }
 
 // Appends to vars the type variables of type not yet in it, in order of first
-// occurrence (the function part of an application before its argument).
+// occurrence (the function part of an application before its argument). The
+// caller holds vars.
 Cell collectTyvars(Cell type, Cell vars) {
   switch (cellKind(type)) {
     case IDENT_VAR:
       if (varWithText(vars, textOf(type)) == NIL) vars = appendOnto(vars, cons(type, Cell()));
       return vars;
-    case APPLICATION:
-      vars = collectTyvars(fst(type), vars);
-      return collectTyvars(snd(type), vars);
+    case APPLICATION: {
+      Roots roots;
+      Cell& found = roots.hold(collectTyvars(fst(type), vars));
+      return collectTyvars(snd(type), found);
+    }
     default:
       return vars;
   }
@@ -97,7 +100,8 @@ Cell depPredExp(int line, Cell tyvars, Cell pred) {
 }
 
 Cell checkSigType(int line, const char* what, Cell e, Cell type) {
-  Cell tyvars;
+  Roots roots;
+  Cell& tyvars = roots.hold(NIL);
   bool qualified = isTagged(type, CONTEXT_TYPE);
   if (qualified) {
     for (Cell ps = fst(snd(type)); ps != NIL; ps = snd(ps)) tyvars = collectTyvars(fst(ps), tyvars);
@@ -117,8 +121,9 @@ Cell checkSigType(int line, const char* what, Cell e, Cell type) {
     if (n >= NUM_OFFSETS) errorAt(line, "Too many type variables in %s\n", what);
     type = ap(TYPE_SCHEME, pair(mkSelector(n), type));
   }
-  kindSignature(line, type);
-  return type;
+  Cell& checked = roots.hold(type);
+  kindSignature(line, checked);
+  return checked;
 }
 
 void checkClassDefn(Cell cls) {
@@ -126,7 +131,8 @@ void checkClassDefn(Cell cls) {
   int line = k.line;
 
   // The header's arguments, read from the last, must be distinct variables.
-  Cell tyvars;
+  Roots roots;
+  Cell& tyvars = roots.hold(NIL);
   int n = 0;
   for (Cell h = k.head; cellKind(h) == APPLICATION; h = fst(h), n++) {
     Cell v = snd(h);
@@ -158,7 +164,7 @@ void checkClassDefn(Cell cls) {
   }
   k.superCount = static_cast<std::int16_t>(length(k.supers));
 
-  Cell body = k.members;
+  Cell& body = roots.hold(k.members);
   Cell sigs;
   for (Cell ds = body; ds != NIL; ds = snd(ds))
     if (isSignature(fst(ds))) sigs = cons(snd(fst(ds)), sigs);
@@ -219,10 +225,12 @@ void addMembers(Cell cls) {
 
 // The definitions of a class or instance body, placed by member number.
 Cell memberBindings(const char* what, Cell cls, Cell bindings) {
-  Cell result;
+  Roots roots;
+  Cell& rest = roots.hold(bindings);
+  Cell& result = roots.hold(NIL);
   int filled = 0;
-  for (; bindings != NIL; bindings = snd(bindings)) {
-    Cell b = fst(bindings);
+  for (; rest != NIL; rest = snd(rest)) {
+    Cell b = fst(rest);
     Cell n = newName(inventText());
     if (!isFunctionBinding(b))
       errorAt(rhsLine(snd(snd(snd(b)))), "Pattern binding illegal in %s declaration", what);
@@ -250,7 +258,8 @@ Cell memberBindings(const char* what, Cell cls, Cell bindings) {
 void checkInstDefn(Cell in) {
   InstanceRecord& r = inst(in);
   int line = r.line;
-  Cell tyvars = collectTyvars(r.head, Cell());
+  Roots roots;
+  Cell& tyvars = roots.hold(collectTyvars(r.head, Cell()));
   r.head = depPredExp(line, tyvars, r.head);
   for (Cell ps = r.context; ps != NIL; ps = snd(ps)) setFst(ps, depPredExp(line, tyvars, fst(ps)));
   Cell cls = headOf(r.head);

@@ -77,7 +77,8 @@ void checkDefns() {
   s.tyconDefns = Cell();
 
   for (Cell cs = s.classDefns; cs != NIL; cs = snd(cs)) checkClassDefn(fst(cs));
-  for (Cell gs = sccClasses(s.classDefns); gs != NIL; gs = snd(gs)) {
+  Roots roots;
+  for (Cell& gs = roots.hold(sccClasses(s.classDefns)); gs != NIL; gs = snd(gs)) {
     kindClassGroup(fst(gs));
     for (Cell cs = fst(gs); cs != NIL; cs = snd(cs)) addMembers(fst(cs));
   }

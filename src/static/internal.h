@@ -1,6 +1,8 @@
 // Static analysis: the module state and the routines its files share.
 #pragma once
 
+#include <vector>
+
 #include "static/static.h"
 
 // Working state; RESET and INSTALL clear it, MARK marks every field.
@@ -9,7 +11,6 @@ struct StaticWork {
   Cell bindingsInScope;   // bindings of each scope, innermost first
   Cell depends;           // dependencies of the binding under analysis, per scope
   Cell patVars;           // variables of the pattern being checked, in order met
-  Cell groups;            // groups completed so far by a dependency ordering
   Cell typeDeps;          // this script's type constructors named by one right side
 };
 
@@ -66,7 +67,9 @@ Cell depVar(int line, Cell v);
 
 // Tarjan's algorithm over a dependency slot, shared by type constructors,
 // classes and bindings: slot(x) holds x's dependency list before the walk,
-// then its visit number, and 0 once x belongs to a completed group.
+// then its visit number, and 0 once x belongs to a completed group. Nothing is
+// allocated during the walk, since a dependency list being followed is held
+// nowhere else once its slot holds the number; the groups are built after it.
 template <class Slot>
 class SccWalk {
  public:
@@ -74,13 +77,20 @@ class SccWalk {
 
   // Groups in the order completed, so every group follows those it uses.
   Cell run(Cell xs) {
-    clearStack();
-    staticState.work.groups = Cell();
-    for (; xs != NIL; xs = snd(xs))
-      if (!isInt(slot_(fst(xs)))) visit(fst(xs));
-    Cell result = rev(staticState.work.groups);
-    staticState.work.groups = Cell();
-    return result;
+    Roots roots;
+    Cell& items = roots.hold(xs);
+    for (Cell ys = items; ys != NIL; ys = snd(ys))
+      if (!isInt(slot_(fst(ys)))) visit(fst(ys));
+    // Each group is its members in reverse order of popping; the list of
+    // groups is built newest first and then reversed.
+    Cell& groups = roots.hold(NIL);
+    std::size_t next = 0;
+    for (std::size_t end : groupEnds_) {
+      Cell group;
+      for (; next < end; next++) group = cons(popped_[next], group);
+      groups = cons(group, groups);
+    }
+    return rev(groups);
   }
 
  private:
@@ -102,20 +112,21 @@ class SccWalk {
       }
     }
     if (low == number) {
-      Cell group;
       Cell y;
       do {
         y = pop();
         slot_(y) = mkInt(0);
-        group = cons(y, group);
+        popped_.push_back(y);
       } while (y != x);
-      staticState.work.groups = cons(group, staticState.work.groups);
+      groupEnds_.push_back(popped_.size());
     }
     return low;
   }
 
   Slot slot_;
   int counter_ = 1;
+  std::vector<Cell> popped_;          // members of the completed groups, as popped
+  std::vector<std::size_t> groupEnds_;  // where each group's members end in popped_
 };
 
 template <class Slot>

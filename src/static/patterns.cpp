@@ -91,14 +91,16 @@ Cell checkApPat(int line, Cell p) {
       Cell k = snd(p);
       if (!isInt(k)) errorAt(line, "Second argument in (n+k) pattern must be an integer");
       if (intOf(k) <= 0) errorAt(line, "Integer k in (n+k) pattern must be > 0");
-      Cell n = checkPat(line, snd(fst(p)));
+      Roots roots;
+      Cell& n = roots.hold(checkPat(line, snd(fst(p))));
       return ap(pair(ADDPAT, Cell(intOf(k))), n);
     }
     if (hasText(h, "*")) {
       Cell c = snd(fst(p));
       if (!isInt(c)) errorAt(line, "First argument in (c*n) pattern must be an integer");
       if (intOf(c) <= 1) errorAt(line, "Integer c in (c*n) pattern must be > 1");
-      Cell n = checkPat(line, snd(p));
+      Roots roots;
+      Cell& n = roots.hold(checkPat(line, snd(p)));
       return ap(pair(MULPAT, Cell(intOf(c))), n);
     }
   }
@@ -139,9 +141,10 @@ Cell findConstrName(int line, Text t) {
 
 Cell bindPat(int line, Cell p) {
   staticState.work.patVars = Cell();
-  p = checkPat(line, p);
+  Roots roots;
+  Cell& checked = roots.hold(checkPat(line, p));
   bindPatVars();
-  return p;
+  return checked;
 }
 
 void bindPats(int line, Cell ps) {
@@ -154,8 +157,9 @@ void bindPats(int line, Cell ps) {
 // each new binding leaves both in source order.
 Cell getBindings(Cell decls) {
   StaticWork& w = staticState.work;
-  Cell result;
-  Cell lastFunction;  // the binding of the previous equation, if it was a function's
+  Roots roots;
+  Cell& result = roots.hold(NIL);
+  Cell lastFunction;  // the binding of the previous equation, if it was a function's (in result)
   for (; decls != NIL; decls = snd(decls)) {
     Cell d = fst(decls);
     if (fst(d) == TYPE_SIG_ITEM) continue;
@@ -188,12 +192,13 @@ Cell getBindings(Cell decls) {
       case TUPLE: {
         if (cellKind(h) == TUPLE && args != tupleOf(h)) errorAt(line, "Improper left hand side");
         w.patVars = Cell();
-        lhs = checkPat(line, lhs);
-        Cell vars = w.patVars;
+        Cell& pattern = roots.hold(checkPat(line, lhs));
+        Cell& vars = roots.hold(w.patVars);
         w.patVars = Cell();
         if (vars == NIL) errorAt(line, "No variables defined in lhs pattern");
         for (Cell vs = vars; vs != NIL; vs = snd(vs)) checkMultiple(line, result, fst(vs));
-        result = cons(pair(vars, pair(Cell(), pair(lhs, rhs))), result);
+        result = cons(triple(vars, Cell(), pair(pattern, rhs)), result);
+        drop(2);
         lastFunction = Cell();
         break;
       }
@@ -223,7 +228,8 @@ Cell findBinding(Cell bindings, Text t) {
 }
 
 Cell getBindingsAndSigs(Cell decls) {
-  Cell bindings = getBindings(decls);
+  Roots roots;
+  Cell& bindings = roots.hold(getBindings(decls));
   // The declaration list is last first; signatures are attached in source order.
   std::vector<Cell> sigs;
   for (Cell ds = decls; ds != NIL; ds = snd(ds))
@@ -232,7 +238,7 @@ Cell getBindingsAndSigs(Cell decls) {
     Cell sig = *s;
     int line = intOf(fst(sig));
     Cell vars = fst(snd(sig));
-    Cell type = checkSigType(line, "type declaration", fst(vars), snd(snd(sig)));
+    Cell& type = roots.hold(checkSigType(line, "type declaration", fst(vars), snd(snd(sig))));
     for (; vars != NIL; vars = snd(vars)) {
       Text t = textOf(fst(vars));
       Cell b = findBinding(bindings, t);

@@ -17,7 +17,6 @@ void staticControl(Control code) {
       mark(w.bindingsInScope);
       mark(w.depends);
       mark(w.patVars);
-      mark(w.groups);
       mark(w.typeDeps);
       break;
     default:

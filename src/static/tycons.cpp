@@ -16,7 +16,8 @@ Cell instantiateSynonym(Cell body, Cell application) {
     case OFFSET:
       return nthArg(offsetOf(body), application);
     case APPLICATION: {
-      Cell f = instantiateSynonym(fst(body), application);
+      Roots roots;
+      Cell& f = roots.hold(instantiateSynonym(fst(body), application));
       Cell a = instantiateSynonym(snd(body), application);
       return ap(f, a);
     }
@@ -31,12 +32,15 @@ Cell expandInOrder(Cell path, Cell t, Cell pending) {
   if (isMember(t, path) != NIL)
     errorAt(tycon(t).line, "Type synonyms \"%s\" and \"%s\" are mutually recursive",
             tyconName(t), tyconName(fst(path)));
+  Roots roots;
+  Cell& waiting = roots.hold(path);
+  Cell& rest = roots.hold(pending);
   for (Cell us = tycon(t).kind; us != NIL; us = snd(us)) {
     Cell u = fst(us);
-    if (isMember(u, pending) != NIL) pending = expandInOrder(cons(t, path), u, pending);
+    if (isMember(u, rest) != NIL) rest = expandInOrder(cons(t, waiting), u, rest);
   }
   tycon(t).defn = expandSynonyms(tycon(t).defn);
-  return removeFirst(t, pending);
+  return removeFirst(t, rest);
 }
 
 }  // namespace
@@ -48,7 +52,8 @@ void checkTyconDefn(Cell tc) {
   int line = t.line;
   Cell lhs = fst(t.defn);
   Cell rhs = snd(t.defn);
-  Cell tyvars = argsOf(lhs);
+  Roots roots;
+  Cell& tyvars = roots.hold(argsOf(lhs));
   for (Cell vs = tyvars; vs != NIL; vs = snd(vs))
     for (Cell ws = snd(vs); ws != NIL; ws = snd(ws))
       if (textOf(fst(vs)) == textOf(fst(ws)))
@@ -127,16 +132,20 @@ Cell sccTycons(Cell tycons) {
 // t1 -> .. -> tn -> r, r being the data type applied to its parameters.
 void addConstructors(Cell tc) {
   TyconRecord& t = tycon(tc);
-  Cell result = tc;
+  Roots roots;
+  Cell& result = roots.hold(tc);
   for (int i = 0; i < t.arity; i++) result = ap(result, mkOffset(i));
+  Cell& c = roots.hold(NIL);     // the part of the constructor's type not yet turned
+  Cell& type = roots.hold(NIL);  // the part turned
   int number = 0;
   for (Cell cs = t.defn; cs != NIL; cs = snd(cs), number++) {
-    Cell c = fst(cs);
-    Cell type = result;
+    c = fst(cs);
+    type = result;
     int arity = 0;
     while (cellKind(c) == APPLICATION) {
       Cell fun = fst(c);
-      setFst(c, ap(ARROW, snd(c)));
+      Cell argument = ap(ARROW, snd(c));
+      setFst(c, argument);
       setSnd(c, type);
       type = c;
       c = fun;

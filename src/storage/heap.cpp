@@ -35,23 +35,33 @@ void installHeap() {
 
 Cell makePairSlow(Cell f, Cell s) {
   pollInterrupt();
-#ifdef WENDLE_GC_STRESS
+  heap.pendingFst = f;
+  heap.pendingSnd = s;
+#ifdef WENDLE_ROOT_CHECK
   // The ordinary collection still runs, counted and shown, exactly where an
-  // ordinary build would run it: when its free list would be empty.
+  // ordinary build would run it: when its free list would be empty. While the
+  // modules are installed, some still hold Cells of a heap installed before
+  // (tests install again and again), so the check starts once all are.
   if (heap.freeCount == 0)
     garbageCollect();
-  else
-    collectForStress();
+  else if (!installing())
+    collectForRootCheck();
   heap.freeCount--;
 #endif
   if (heap.freeList.raw == 0) garbageCollect();
   Cell c = heap.freeList;
-  heap.freeList = snd(c);
-  setFst(c, f);
-  setSnd(c, s);
+  heap.freeList = nextFree(c);
+  heap.fstBase[c.raw] = heap.pendingFst.raw;
+  heap.sndBase[c.raw] = heap.pendingSnd.raw;
+  heap.pendingFst = heap.pendingSnd = Cell();
+  heap.lastAllocated = -c.raw;
   heap.cellsAllocated++;
   return c;
 }
+
+#ifdef WENDLE_ROOT_CHECK
+void freePairUsed(const char* routine) { internalError(routine); }
+#endif
 
 void overwrite(Cell dst, Cell src) {
   if (!isPair(dst) || !isPair(src)) internalError("overwrite");
@@ -71,9 +81,11 @@ Cell mkFloat(double x) {
   float f = static_cast<float>(x);
   std::uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
-  Cell lo = mkInt(static_cast<std::int16_t>(bits & 0xFFFF));
+  Roots roots;
+  Cell& lo = roots.hold(mkInt(static_cast<std::int16_t>(bits & 0xFFFF)));
   Cell hi = mkInt(static_cast<std::int16_t>(bits >> 16));
-  return makePair(FLOAT_VALUE, makePair(lo, hi));
+  Cell halves = makePair(lo, hi);
+  return makePair(FLOAT_VALUE, halves);
 }
 
 float floatOf(Cell c) {
@@ -139,8 +151,10 @@ Cell findBySnd(Cell x, Cell xs) {
 }
 
 Cell repeatCell(int n, Cell x) {
+  Roots roots;
+  Cell& element = roots.hold(x);
   Cell xs;
-  while (n-- > 0) xs = cons(x, xs);
+  while (n-- > 0) xs = cons(element, xs);
   return xs;
 }
 
@@ -194,10 +208,12 @@ Cell headOf(Cell e) {
 }
 
 Cell argsOf(Cell e) {
+  Roots roots;
+  Cell& spine = roots.hold(e);
   Cell args;
-  while (isPair(e) && !isTag(fst(e))) {
-    args = cons(snd(e), args);
-    e = fst(e);
+  while (isPair(spine) && !isTag(fst(spine))) {
+    args = cons(snd(spine), args);
+    spine = fst(spine);
   }
   return args;
 }

@@ -30,7 +30,7 @@ extern int codeCount;                   // the program code store counter
 extern std::FILE* openFiles[NUM_FILES];
 
 void installHeap();
-void collectForStress();  // a collection that leaves no visible trace
+void collectForRootCheck();  // a collection that leaves no visible trace
 void installTexts();
 void installTables();
 void markTables();

@@ -13,7 +13,7 @@ void storageControl(Control code) {
       break;
     case Control::RESET:
       clearStack();
-      clearDeadNativeStack();
+      heap.pendingFst = heap.pendingSnd = heap.pendingHeld = Cell();
       resetTextTop();
       break;
     case Control::MARK:

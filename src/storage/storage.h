@@ -141,38 +141,82 @@ struct HeapState {
   Cell freeList;                    // head of the free list, NIL when empty
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
-  int freeCount = 0;  // the stress build: length of the free list an ordinary build would have
+  int freeCount = 0;  // the root-check build: length of the free list an ordinary build would have
   Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
+  Cell pendingFst, pendingSnd;  // the fields of the pair being allocated, roots while it collects
+  Cell pendingHeld;             // a further root of that allocation (makePairHolding)
+  int lastAllocated = 0;        // the root-check build: the index (-Cell) of the pair allocated last
 };
 extern HeapState heap;
 
 Cell makePairSlow(Cell f, Cell s);  // collects first, then allocates
+inline Cell nextFree(Cell c) { return Cell(heap.sndBase[c.raw]); }  // the free list's link
+
+// The root-check build marks every free pair with a tag of its own, which the
+// accessors refuse: a Cell that C++ code kept across an allocation without
+// making it a root has been freed by the collection that allocation ran.
+inline constexpr std::int16_t FREE_PAIR_TAG = 19;
+#ifdef WENDLE_ROOT_CHECK
+[[noreturn]] void freePairUsed(const char* routine);
+inline void checkLive(Cell c, const char* routine) {
+  if (heap.fstBase[c.raw] == FREE_PAIR_TAG) freePairUsed(routine);
+}
+#else
+inline void checkLive(Cell, const char*) {}
+#endif
 
 inline bool isPair(Cell c) { return c.raw < 0; }
-inline Cell fst(Cell c) { return Cell(heap.fstBase[c.raw]); }
-inline Cell snd(Cell c) { return Cell(heap.sndBase[c.raw]); }
-inline void setFst(Cell c, Cell v) { heap.fstBase[c.raw] = v.raw; }
-inline void setSnd(Cell c, Cell v) { heap.sndBase[c.raw] = v.raw; }
-inline Cell& fstRef(Cell c) { return reinterpret_cast<Cell&>(heap.fstBase[c.raw]); }
-inline Cell& sndRef(Cell c) { return reinterpret_cast<Cell&>(heap.sndBase[c.raw]); }
+inline Cell fst(Cell c) {
+  checkLive(c, "fst");
+  return Cell(heap.fstBase[c.raw]);
+}
+inline Cell snd(Cell c) {
+  checkLive(c, "snd");
+  return Cell(heap.sndBase[c.raw]);
+}
+inline void setFst(Cell c, Cell v) {
+  checkLive(c, "setFst");
+  heap.fstBase[c.raw] = v.raw;
+}
+inline void setSnd(Cell c, Cell v) {
+  checkLive(c, "setSnd");
+  heap.sndBase[c.raw] = v.raw;
+}
+inline Cell& fstRef(Cell c) {
+  checkLive(c, "fst");
+  return reinterpret_cast<Cell&>(heap.fstBase[c.raw]);
+}
+inline Cell& sndRef(Cell c) {
+  checkLive(c, "snd");
+  return reinterpret_cast<Cell&>(heap.sndBase[c.raw]);
+}
 
 // Allocation: the head of the free list, collecting first when it is empty.
+// A collection keeps f and s alive, so the caller need not hold them.
 inline Cell makePair(Cell f, Cell s) {
-#ifndef WENDLE_GC_STRESS
+#ifndef WENDLE_ROOT_CHECK
   Cell c = heap.freeList;
   if (c.raw != 0 && !interruptRequested) {
-    heap.freeList = snd(c);
-    setFst(c, f);
-    setSnd(c, s);
+    heap.freeList = nextFree(c);
+    heap.fstBase[c.raw] = f.raw;
+    heap.sndBase[c.raw] = s.raw;
     heap.cellsAllocated++;
     return c;
   }
 #endif
   return makePairSlow(f, s);
 }
+// An allocation that keeps one more Cell alive while it collects, for a step
+// that rewrites a cell nothing else may hold and must not take room on the
+// control stack (the evaluator's steps on string literals and files).
+inline Cell makePairHolding(Cell held, Cell f, Cell s) {
+  heap.pendingHeld = held;
+  Cell c = makePair(f, s);
+  heap.pendingHeld = Cell();
+  return c;
+}
 inline Cell ap(Cell f, Cell s) { return makePair(f, s); }
 inline Cell pair(Cell f, Cell s) { return makePair(f, s); }
-inline Cell triple(Cell a, Cell b, Cell c) { return makePair(a, makePair(b, c)); }
 
 void overwrite(Cell dst, Cell src);
 
@@ -180,6 +224,7 @@ void overwrite(Cell dst, Cell src);
 inline Kind cellKind(Cell c) {
   int v = c.raw;
   if (v < 0) {
+    checkLive(c, "cellKind");
     int f = heap.fstBase[v];
     return (f > 0 && f <= LAST_TAG) ? static_cast<Kind>(f) : APPLICATION;
   }
@@ -282,7 +327,44 @@ inline Cell pop() { return stack.entries[stack.sp--]; }
 inline Cell& top() { return stack.entries[stack.sp]; }
 inline Cell& stackAt(int i) { return stack.entries[i]; }
 inline void drop(int n) { stack.sp -= n; }
-inline void clearStack() { stack.sp = -1; }
+inline void clearStack() { stack.sp = -1; }  // only the command loop and RESET empty it
+
+// The roots of a C++ scope: Cells that must outlive an allocation are held in
+// entries of the control stack, whose depth on entry the scope restores when it
+// ends, also when an error abandons the command. A held Cell is read back from
+// its entry (hold returns it): the collector may replace a pair that an entry
+// names only by the same pair, but a copy kept anywhere else is not a root.
+class Roots {
+ public:
+  Roots() : depth_(stack.sp) {}
+  ~Roots() { stack.sp = depth_; }
+  Roots(const Roots&) = delete;
+  Roots& operator=(const Roots&) = delete;
+  Cell& hold(Cell c) {
+    push(c);
+    return stack.entries[stack.sp];
+  }
+  int depth() const { return depth_; }  // the stack pointer before the first hold
+
+ private:
+  int depth_;
+};
+
+// f applied to a and b; b stays a root while (f a) is made.
+inline Cell ap2(Cell f, Cell a, Cell b) {
+  Roots roots;
+  Cell& second = roots.hold(b);
+  Cell fa = makePair(f, a);
+  return makePair(fa, second);
+}
+
+// A tagged record of three fields, a (b, c); a stays a root while (b, c) is made.
+inline Cell triple(Cell a, Cell b, Cell c) {
+  Roots roots;
+  Cell& first = roots.hold(a);
+  Cell rest = makePair(b, c);
+  return makePair(first, rest);
+}
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -431,9 +513,12 @@ std::FILE* fileInSlot(int slot);
 void garbageCollect();
 Cell markCell(Cell c);
 inline void mark(Cell& c) { c = markCell(c); }
-void markConservative(std::int16_t w);
-void recordStackTop(void* addr);  // the upper end of the native stack region scanned
-void clearDeadNativeStack();      // zeroes the dead native stack below the caller's frame
+// Marks a root that code also holds in copies, as an entry of the control stack
+// is marked: an indirection stays valid itself, its chain compressed beyond it.
+void markHeldCell(Cell c);
+// Static analysis and marking recurse as deep as the trees in the heap; both
+// programs call this first, so that the main stack may grow beyond 8 MB.
+void raiseStackLimit();
 
 void startScriptMark();
 void restoreScriptMark(int k);

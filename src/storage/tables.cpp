@@ -123,6 +123,8 @@ int allocDicts(int n) {
   if (symbols.dictCount + n > NUM_DICTS) errorAt(0, "Dictionary storage space exhausted");
   int start = symbols.dictCount;
   symbols.dictCount += n;
+  // The new entries are roots from now on; what a dropped script left there is not.
+  for (int i = start; i < symbols.dictCount; i++) symbols.dicts[i] = Cell();
   return start;
 }
 

@@ -128,22 +128,40 @@ int codeCounter() { return codeCount; }
 
 namespace {
 
-// Copies an expression; saving turns its texts into strings of the downward
-// region, restoring turns them back into interned texts.
-Cell copyExpr(Cell e, bool saving) {
-  if (!isPair(e)) return e;
-  Cell f = fst(e);
-  if (isBoxTag(f)) {
-    Cell s = snd(e);
-    if (f.raw >= IDENT_VAR && f.raw <= STRING_LIT) {
-      Text t(s.raw);
-      s = textCell(saving ? saveText(t) : findText(texts.chars + t.raw));
+// Copies an expression into a slot of a copy that is already a root; saving
+// turns its texts into strings of the downward region, restoring turns them
+// back into interned texts. Each new pair is linked into the copy before its
+// fields are copied, so the copy needs no roots of its own, however deep.
+void copyInto(Cell e, bool saving, Cell& slot) {
+  Cell* into = &slot;
+  for (;;) {
+    if (!isPair(e)) {
+      *into = e;
+      return;
     }
-    return makePair(f, s);
+    Cell f = fst(e);
+    if (isBoxTag(f)) {
+      Cell s = snd(e);
+      if (f.raw >= IDENT_VAR && f.raw <= STRING_LIT) {
+        Text t(s.raw);
+        s = textCell(saving ? saveText(t) : findText(texts.chars + t.raw));
+      }
+      *into = makePair(f, s);
+      return;
+    }
+    Cell c = makePair(Cell(), Cell());
+    *into = c;
+    copyInto(f, saving, fstRef(c));
+    into = &sndRef(c);
+    e = snd(e);
   }
-  Cell a = copyExpr(f, saving);
-  Cell b = copyExpr(snd(e), saving);
-  return makePair(a, b);
+}
+
+Cell copyExpr(Cell e, bool saving) {
+  Roots roots;
+  Cell& copy = roots.hold(Cell());
+  copyInto(e, saving, copy);
+  return copy;
 }
 
 }  // namespace

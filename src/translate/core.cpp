@@ -17,7 +17,7 @@ Cell oneElement(Cell x) { return cons(x, Cell()); }
 Cell consListOf(Cell xs) {
   if (!isPair(xs)) return constructors.nameNil;
   Cell rest = consListOf(snd(xs));
-  return ap(ap(constructors.nameCons, fst(xs)), rest);
+  return ap2(constructors.nameCons, fst(xs), rest);
 }
 
 Cell translate(Cell e) {
@@ -38,7 +38,8 @@ Cell translate(Cell e) {
     case LAMBDA: {
       Cell alt = snd(e);
       setSnd(alt, translateRhs(snd(alt)));
-      Cell v = freshVar();
+      Roots roots;
+      Cell& v = roots.hold(freshVar());
       return ap(LET_IN, pair(oneElement(pair(v, oneElement(alt))), v));
     }
     case LIST_LITERAL:
@@ -60,15 +61,17 @@ Cell translate(Cell e) {
     case TYPED_EXPR:
       return translate(fst(snd(e)));
     case CASE_OF: {
-      Cell v = freshVar();
+      Roots roots;
+      Cell& v = roots.hold(freshVar());
       Cell alts = snd(snd(e));
       for (Cell as = alts; isPair(as); as = snd(as)) {
         Cell alt = fst(as);
         setFst(alt, oneElement(fst(alt)));
         setSnd(alt, translateRhs(snd(alt)));
       }
-      Cell scrutinee = translate(fst(snd(e)));
-      return ap(LET_IN, pair(oneElement(pair(v, alts)), ap(v, scrutinee)));
+      Cell& call = roots.hold(translate(fst(snd(e))));
+      call = ap(v, call);
+      return ap(LET_IN, pair(oneElement(pair(v, alts)), call));
     }
     case APPLICATION:
       setFst(e, translate(fst(e)));
@@ -114,7 +117,8 @@ Cell translateRhs(Cell rhs) {
 }
 
 Cell translateBindingGroup(Cell group) {
-  Cell result;
+  Roots roots;
+  Cell& result = roots.hold(NIL);
   for (; isPair(group); group = snd(group)) {
     Cell b = fst(group);
     if (isVarCell(fst(b))) {
@@ -132,9 +136,11 @@ Cell translateBindingGroup(Cell group) {
   return result;
 }
 
-Cell nestBindingGroups(Cell letIn) {
-  Cell groups = fst(snd(letIn));
-  Cell body = snd(snd(letIn));
+Cell nestBindingGroups(Cell e) {
+  Roots roots;
+  Cell& letIn = roots.hold(e);
+  Cell& groups = roots.hold(fst(snd(letIn)));
+  Cell& body = roots.hold(snd(snd(letIn)));
   if (!isPair(groups)) return body;
   for (Cell gs = groups; isPair(gs); gs = snd(gs)) setFst(gs, translateBindingGroup(fst(gs)));
   // The first group stays in the given cell; each later one nests inside the previous.
@@ -149,66 +155,84 @@ Cell nestBindingGroups(Cell letIn) {
   return letIn;
 }
 
-Cell listComprehension(Cell e, Cell qs, Cell tail) {
-  if (!isPair(qs)) return ap(ap(constructors.nameCons, e), tail);
+Cell listComprehension(Cell element, Cell qs, Cell rest0) {
+  Roots roots;
+  Cell& e = roots.hold(element);
+  Cell& tail = roots.hold(rest0);
+  if (!isPair(qs)) return ap2(constructors.nameCons, e, tail);
   Cell q = fst(qs);
   Cell rest = snd(qs);
   switch (cellKind(q)) {
     case GUARD_QUALIFIER: {
-      Cell then = listComprehension(e, rest, tail);
-      Cell guard = translate(snd(q));
-      return ap(IF_THEN_ELSE, pair(guard, pair(then, tail)));
+      Cell& then = roots.hold(listComprehension(e, rest, tail));
+      Cell& guard = roots.hold(translate(snd(q)));
+      return ap(IF_THEN_ELSE, triple(guard, then, tail));
     }
     case LET_QUALIFIER: {
-      Cell body = listComprehension(e, rest, tail);
+      Cell& body = roots.hold(listComprehension(e, rest, tail));
       return nestBindingGroups(ap(LET_IN, pair(snd(q), body)));
     }
     case GENERATOR: {
       Cell p = fst(snd(q));
-      Cell f = freshVar();
-      Cell xs = freshVar();
-      Cell inner = listComprehension(e, rest, ap(f, xs));
+      Cell& f = roots.hold(freshVar());
+      Cell& xs = roots.hold(freshVar());
+      Cell& inner = roots.hold(ap(f, xs));
+      inner = listComprehension(e, rest, inner);
       // f [] = tail; f (p:xs) = inner; f (_:xs) = f xs when p can fail.
-      Cell alts;
-      if (isRefutablePattern(p))
-        alts = oneElement(pair(oneElement(ap(ap(constructors.nameCons, WILDCARD), xs)), ap(f, xs)));
-      alts = cons(pair(oneElement(ap(ap(constructors.nameCons, p), xs)), inner), alts);
-      alts = cons(pair(oneElement(constructors.nameNil), tail), alts);
-      Cell source = translate(snd(snd(q)));
-      return ap(LET_IN, pair(oneElement(pair(f, alts)), ap(f, source)));
+      Cell& alts = roots.hold(NIL);
+      if (isRefutablePattern(p)) {
+        Cell& again = roots.hold(ap(f, xs));
+        alts = oneElement(pair(oneElement(ap2(constructors.nameCons, WILDCARD, xs)), again));
+      }
+      Cell& pattern = roots.hold(oneElement(ap2(constructors.nameCons, p, xs)));
+      alts = cons(pair(pattern, inner), alts);
+      pattern = oneElement(constructors.nameNil);
+      alts = cons(pair(pattern, tail), alts);
+      Cell& call = roots.hold(translate(snd(snd(q))));
+      call = ap(f, call);
+      return ap(LET_IN, pair(oneElement(pair(f, alts)), call));
     }
     default:
-      return ap(ap(constructors.nameCons, e), tail);
+      return ap2(constructors.nameCons, e, tail);
   }
 }
 
-Cell monadComprehension(Cell m, Cell z, Cell e, Cell qs) {
-  if (!isPair(qs)) return ap(ap(builtins.nameResult, m), e);
+Cell monadComprehension(Cell monad, Cell zero, Cell element, Cell qs) {
+  Roots roots;
+  Cell& m = roots.hold(monad);
+  Cell& z = roots.hold(zero);
+  Cell& e = roots.hold(element);
+  if (!isPair(qs)) return ap2(builtins.nameResult, m, e);
   Cell q = fst(qs);
   Cell rest = snd(qs);
   switch (cellKind(q)) {
     case GUARD_QUALIFIER: {
-      Cell guard = translate(snd(q));
-      Cell then = monadComprehension(m, z, e, rest);
-      return ap(IF_THEN_ELSE, pair(guard, pair(then, ap(builtins.nameZero, z))));
+      Cell& guard = roots.hold(translate(snd(q)));
+      Cell& then = roots.hold(monadComprehension(m, z, e, rest));
+      Cell otherwise = ap(builtins.nameZero, z);
+      return ap(IF_THEN_ELSE, triple(guard, then, otherwise));
     }
     case LET_QUALIFIER: {
-      Cell body = monadComprehension(m, z, e, rest);
+      Cell& body = roots.hold(monadComprehension(m, z, e, rest));
       return nestBindingGroups(ap(LET_IN, pair(snd(q), body)));
     }
     case GENERATOR: {
       Cell p = fst(snd(q));
-      Cell k = freshVar();
-      Cell inner = monadComprehension(m, z, e, rest);
-      Cell alts;
-      if (isRefutablePattern(p) && z != NIL)
-        alts = oneElement(pair(oneElement(WILDCARD), ap(builtins.nameZero, z)));
-      alts = cons(pair(oneElement(p), inner), alts);
-      Cell source = translate(snd(snd(q)));
-      Cell call = ap(ap(ap(builtins.nameBind, m), source), k);
+      Cell& k = roots.hold(freshVar());
+      Cell& inner = roots.hold(monadComprehension(m, z, e, rest));
+      Cell& alts = roots.hold(NIL);
+      if (isRefutablePattern(p) && z != NIL) {
+        Cell& none = roots.hold(ap(builtins.nameZero, z));
+        alts = oneElement(pair(oneElement(WILDCARD), none));
+      }
+      Cell& pattern = roots.hold(oneElement(p));
+      alts = cons(pair(pattern, inner), alts);
+      Cell& call = roots.hold(translate(snd(snd(q))));
+      call = ap2(builtins.nameBind, m, call);
+      call = ap(call, k);
       return ap(LET_IN, pair(oneElement(pair(k, alts)), call));
     }
     default:
-      return ap(ap(builtins.nameResult, m), e);
+      return ap2(builtins.nameResult, m, e);
   }
 }

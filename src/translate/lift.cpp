@@ -19,7 +19,8 @@ Cell entryArityCell(Cell entry) { return fst(snd(entry)); }
 Cell entryRest(Cell entry) { return snd(snd(entry)); }  // pair(freeSlots, pair(used, tree))
 
 Cell rowsWithEmptyScope(Cell alts) {
-  Cell rows;
+  Roots roots;
+  Cell& rows = roots.hold(NIL);
   for (; isPair(alts); alts = snd(alts)) rows = cons(withScope(Cell(), fst(alts)), rows);
   return rev(rows);
 }
@@ -28,9 +29,11 @@ Cell rowsWithEmptyScope(Cell alts) {
 // arity of its first alternative.
 void compileAlternatives(Cell n, Cell alts) {
   int arity = length(fst(fst(alts)));
-  Cell rows = rowsWithEmptyScope(alts);
-  Cell tree = match(arity, rows, offsetList(arity, 1, Cell()));
-  compileSupercombinator(n, arity, Cell(), arity, lift(arity, Cell(), tree));
+  Roots roots;
+  Cell& rows = roots.hold(rowsWithEmptyScope(alts));
+  Cell& tree = roots.hold(match(arity, rows, offsetList(arity, 1, Cell())));
+  tree = lift(arity, Cell(), tree);
+  compileSupercombinator(n, arity, Cell(), arity, tree);
 }
 
 // result = list with each element of from that it lacks put in front; true if any was.
@@ -53,7 +56,8 @@ void compileDefinitions() {
   progressStart("Compiling", total);
   while (isPair(scriptLists.valDefns)) {
     Cell group = fst(scriptLists.valDefns);
-    for (Cell bs = translateBindingGroup(group); isPair(bs); bs = snd(bs)) compileGlobalFunction(fst(bs));
+    Roots roots;
+    for (Cell& bs = roots.hold(translateBindingGroup(group)); isPair(bs); bs = snd(bs)) compileGlobalFunction(fst(bs));
     scriptLists.valDefns = snd(scriptLists.valDefns);
     progressStep(++done);
   }
@@ -90,14 +94,16 @@ void compileMemberDefinition(Cell n) {
 
 int compileExpression() {
   resetRegisters();
-  Cell e = translate(scriptLists.inputExpr);
+  Roots roots;
+  Cell& e = roots.hold(translate(scriptLists.inputExpr));
   e = pmcTerm(0, Cell(), e);
   e = lift(0, Cell(), e);
   compiler.ownArity = 0;
   compiler.freeList = Cell();
   compiler.freeCount = 0;
   compiler.topSlot = 0;
-  int address = generateCode(Cell(), 0, preComp(e));
+  e = preComp(e);
+  int address = generateCode(Cell(), 0, e);
   scriptLists.inputExpr = Cell();
   return address;
 }
@@ -116,6 +122,8 @@ Cell lift(int co, Cell env, Cell e) {
     case DICT_PARAM:
       return liftVar(env, e);
     case LET_IN: {
+      Roots roots;
+      Cell& outer = roots.hold(env);  // the scope of the local functions is built on it
       Cell parts = snd(e);
       Cell values = fst(fst(parts));
       Cell functions = snd(fst(parts));
@@ -123,16 +131,17 @@ Cell lift(int co, Cell env, Cell e) {
       co += length(values);
       for (Cell fs = functions; isPair(fs); fs = snd(fs)) {
         Cell entry = fst(fs);
-        Cell fv = fst(entry);
+        Cell& fv = roots.hold(fst(entry));
         Cell call = newName(textOf(fv));
         setFst(entry, call);
         for (Cell s = fst(entryRest(entry)); isPair(s); s = snd(s)) call = ap(call, fst(s));
-        env = cons(pair(fv, call), env);
+        outer = cons(pair(fv, call), outer);
+        drop(1);
       }
-      for (Cell fs = functions; isPair(fs); fs = snd(fs)) compileLocalFunction(co, env, fst(fs));
-      if (!isPair(values)) return lift(co, env, snd(parts));
-      for (Cell vs = values; isPair(vs); vs = snd(vs)) setFst(vs, lift(co, env, fst(vs)));
-      setSnd(parts, lift(co, env, snd(parts)));
+      for (Cell fs = functions; isPair(fs); fs = snd(fs)) compileLocalFunction(co, outer, fst(fs));
+      if (!isPair(values)) return lift(co, outer, snd(parts));
+      for (Cell vs = values; isPair(vs); vs = snd(vs)) setFst(vs, lift(co, outer, fst(vs)));
+      setSnd(parts, lift(co, outer, snd(parts)));
       setFst(parts, values);
       return e;
     }
@@ -232,7 +241,9 @@ void compileLocalFunction(int co, Cell env, Cell entry) {
   compileSupercombinator(fst(entry), a, fst(rest), co + a, body);
 }
 
-void compileSupercombinator(Cell n, int arity, Cell freeList, int topSlot, Cell body) {
+void compileSupercombinator(Cell n, int arity, Cell freeList, int topSlot, Cell tree) {
+  Roots roots;
+  Cell& body = roots.hold(tree);
   compiler.ownArity = arity;
   compiler.freeList = freeList;
   compiler.freeCount = length(freeList);
@@ -255,62 +266,87 @@ int renumberOffset(int n) {
   internalError("renumberOffset");
 }
 
-Cell preComp(Cell e) {
-  switch (cellKind(e)) {
-    case LET_IN: {
-      Cell parts = snd(e);
-      for (Cell vs = fst(parts); isPair(vs); vs = snd(vs)) setFst(vs, preComp(fst(vs)));
-      setSnd(parts, preComp(snd(parts)));
-      return e;
-    }
-    case IF_THEN_ELSE: {
-      Cell parts = snd(e);
-      Cell c = preComp(fst(parts));
-      Cell t = preComp(fst(snd(parts)));
-      Cell f = preComp(snd(snd(parts)));
-      return ap(IF_THEN_ELSE, triple(c, t, f));
-    }
-    case FATBAR: {
-      Cell a = preComp(fst(snd(e)));
-      Cell b = preComp(snd(snd(e)));
-      return ap(FATBAR, pair(a, b));
-    }
-    case APPLICATION: {
-      Cell f = preComp(fst(e));
-      Cell x = preComp(snd(e));
-      return ap(f, x);
-    }
-    case CASE_OF: {
-      Cell parts = snd(e);
-      setFst(parts, preComp(fst(parts)));
-      for (Cell as = snd(parts); isPair(as); as = snd(as)) {
-        Cell alt = fst(as);
-        setSnd(alt, preComp(snd(alt)));
+namespace {
+
+// preComp in place of the expression in the slot: a new form is made with the
+// parts of the one it replaces, then each part is renumbered in its own slot,
+// so that a deep expression holds no roots of its own. LET_IN, CASE_OF and
+// GUARD_LIST keep their cells.
+void preCompIn(Cell* slot) {
+  for (;;) {
+    Cell e = *slot;
+    switch (cellKind(e)) {
+      case LET_IN: {
+        Cell parts = snd(e);
+        for (Cell vs = fst(parts); isPair(vs); vs = snd(vs)) preCompIn(&fstRef(vs));
+        slot = &sndRef(parts);
+        break;
       }
-      return e;
-    }
-    case GUARD_LIST:
-      for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
-        Cell g = preComp(fst(fst(gs)));
-        Cell x = preComp(snd(fst(gs)));
-        setFst(gs, pair(g, x));
+      case IF_THEN_ELSE: {
+        Cell parts = snd(e);
+        Cell branches = pair(fst(snd(parts)), snd(snd(parts)));
+        Cell whole = pair(fst(parts), branches);
+        *slot = ap(IF_THEN_ELSE, whole);
+        preCompIn(&fstRef(whole));
+        preCompIn(&fstRef(branches));
+        slot = &sndRef(branches);
+        break;
       }
-      return e;
-    case OFFSET:
-      return slotCell(renumberOffset(offsetOf(e)));
-    case STRING_LIT:
-    case INTEGER:
-    case DICT_REF:
-    case FLOAT_VALUE:
-    case UNIT:
-    case NAME:
-    case SELECTOR:
-    case TUPLE:
-    case CHAR_VALUE:
-      return e;
-    default:
-      internalError("preComp");
+      case FATBAR: {
+        Cell parts = pair(fst(snd(e)), snd(snd(e)));
+        *slot = ap(FATBAR, parts);
+        preCompIn(&fstRef(parts));
+        slot = &sndRef(parts);
+        break;
+      }
+      case APPLICATION: {
+        Cell c = ap(fst(e), snd(e));
+        *slot = c;
+        preCompIn(&fstRef(c));
+        slot = &sndRef(c);
+        break;
+      }
+      case CASE_OF: {
+        Cell parts = snd(e);
+        preCompIn(&fstRef(parts));
+        for (Cell as = snd(parts); isPair(as); as = snd(as)) preCompIn(&sndRef(fst(as)));
+        return;
+      }
+      case GUARD_LIST:
+        for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
+          Cell entry = fst(gs);
+          Cell renumbered = pair(fst(entry), snd(entry));
+          setFst(gs, renumbered);
+          preCompIn(&fstRef(renumbered));
+          preCompIn(&sndRef(renumbered));
+        }
+        return;
+      case OFFSET:
+        *slot = slotCell(renumberOffset(offsetOf(e)));
+        return;
+      case STRING_LIT:
+      case INTEGER:
+      case DICT_REF:
+      case FLOAT_VALUE:
+      case UNIT:
+      case NAME:
+      case SELECTOR:
+      case TUPLE:
+      case CHAR_VALUE:
+        return;
+      default:
+        internalError("preComp");
+    }
   }
+}
+
+}  // namespace
+
+Cell preComp(Cell e) {
+  Roots roots;
+  Cell& result = roots.hold(e);
+  preCompIn(&result);
+  return result;
 }
 
 void translateControl(Control code) {

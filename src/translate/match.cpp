@@ -15,7 +15,8 @@ namespace {
 
 Cell freshVar() { return ap(IDENT_VAR, textCell(inventText())); }
 
-// A value binding pair(v, [pair([], e)]) in front of bindings.
+// A value binding pair(v, [pair([], e)]) in front of bindings; the caller holds
+// v and bindings.
 Cell bindValue(Cell v, Cell e, Cell bindings) {
   return cons(pair(v, cons(pair(Cell(), e), Cell())), bindings);
 }
@@ -37,7 +38,7 @@ Cell stringPattern(Text t) {
     chars.push_back(c);
   }
   Cell p = constructors.nameNil;
-  for (auto c = chars.rbegin(); c != chars.rend(); ++c) p = ap(ap(constructors.nameCons, mkChar(*c)), p);
+  for (auto c = chars.rbegin(); c != chars.rend(); ++c) p = ap2(constructors.nameCons, mkChar(*c), p);
   return p;
 }
 
@@ -64,7 +65,8 @@ void normaliseFirstPattern(Cell x, Cell row) {
         setFst(pats, snd(snd(p)));
         break;
       case LAZY_PATTERN: {
-        Cell w = freshVar();
+        Roots roots;
+        Cell& w = roots.hold(freshVar());
         Cell bindings = expandPatternBinding(snd(p), w, Cell());
         setSnd(snd(row), ap(LET_IN, pair(bindings, rowRhs(row))));
         setFst(pats, w);
@@ -76,29 +78,20 @@ void normaliseFirstPattern(Cell x, Cell row) {
   }
 }
 
-// Cuts rows after the cell last and returns what followed it.
-Cell splitAfter(Cell last) {
-  Cell remaining = snd(last);
-  setSnd(last, Cell());
-  return remaining;
-}
+// Matching writes each decision tree into a slot that a root reaches. On entry
+// the slot holds the rows to match, so they stay reachable until the tree
+// takes their place, and every new form is linked into its slot before its
+// parts are matched. A deep pattern (a long string) then holds nothing on the
+// control stack but each column's variables.
+void matchInto(int co, Cell slots, Cell* into);
+void rowsBodyInto(int co, Cell* into);
 
-// Variable rule: the leading rows whose first pattern is a variable or wildcard.
-Cell variableRule(int co, Cell x, Cell rows, Cell rest, Cell& remaining) {
+// The last row of the leading run that the variable rule takes.
+Cell variableRunEnd(Cell rows) {
   Cell last;
-  for (Cell rs = rows; isPair(rs); rs = snd(rs)) {
-    Cell row = fst(rs);
-    Cell p = fst(rowPatterns(row));
-    if (discrKind(headOf(p)) != 2) break;
-    if (isVarCell(p)) setFst(snd(row), cons(pair(p, x), rowScope(row)));
-    setFst(row, snd(rowPatterns(row)));
-    last = rs;
-  }
-  remaining = splitAfter(last);
-  return match(co, rows, rest);
+  for (Cell rs = rows; isPair(rs) && discrKind(headOf(fst(rowPatterns(fst(rs))))) == 2; rs = snd(rs)) last = rs;
+  return last;
 }
-
-bool sameNumber(Cell a, Cell b) { return cellKind(a) == INTEGER && intOf(a) == intOf(b); }
 
 // Whether the rest of a row, after its first pattern, can fail to match.
 bool restCanFail(Cell row) {
@@ -107,21 +100,17 @@ bool restCanFail(Cell row) {
   return rhsCanFail(rowRhs(row));
 }
 
-// Constructor and numeric rules: the leading rows of the run are moved, in
-// order, into one group per discriminator; the group cells become the case's
-// alternatives, so grouping costs exactly the alternatives' pairs.
-Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remaining) {
-  Cell groups;
+// The last row of the leading run that the constructor or numeric rule takes.
+// A literal's alternative is taken whenever the literal matches, even if its
+// rows then fail; an n+k or c*n row after such a literal (which may match the
+// same number) must therefore start a new run behind a fat bar.
+Cell caseRunEnd(Cell rows, bool numeric) {
+  Cell last;
   Cell affine;  // the n+k or c*n discriminator of a numeric run, once met
-  // A literal's alternative is taken whenever the literal matches, even if its
-  // rows then fail; an n+k or c*n row after such a literal (which may match the
-  // same number) must therefore start a new run behind a fat bar.
   bool literalCanFail = false;
-  Cell rs = rows;
-  while (isPair(rs)) {
+  for (Cell rs = rows; isPair(rs); rs = snd(rs)) {
     Cell row = fst(rs);
-    Cell p = fst(rowPatterns(row));
-    Cell d = headOf(p);
+    Cell d = headOf(fst(rowPatterns(row)));
     if (discrKind(d) != (numeric ? 1 : 0)) break;
     if (numeric) {
       if (cellKind(d) == INTEGER) {
@@ -132,12 +121,68 @@ Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remainin
         affine = d;
       } else if (fst(d) != fst(affine) || snd(d) != snd(affine)) {
         break;
-      } else {
-        d = affine;
       }
     }
+    last = rs;
+  }
+  return last;
+}
+
+// A tree in front of the fat bar whose right part is still to come: the new
+// pairs take over what the slot holds (the fields of an allocation are roots),
+// and the right part's slot, holding right, is returned.
+Cell* fatbarBehind(Cell* slot, Cell right) {
+  Cell parts = pair(*slot, right);
+  *slot = ap(FATBAR, parts);
+  return &sndRef(parts);
+}
+
+// Cuts the rows in the slot after the run ending at last. Rows left over go
+// behind a fat bar: the slot then holds the run in its left part and the
+// rows left in its right part, whose slot is returned (nullptr when none).
+Cell* splitRun(Cell*& into, Cell last) {
+  Cell remaining = snd(last);
+  if (!isPair(remaining)) return nullptr;
+  Cell* rest = fatbarBehind(into, remaining);
+  into = &fstRef(snd(*into));
+  setSnd(last, Cell());
+  return rest;
+}
+
+// Variable rule: each row of the run binds its variable to x and drops its
+// first pattern.
+void variableRule(int co, Cell x, Cell* into, Cell rest) {
+  for (Cell rs = *into; isPair(rs); rs = snd(rs)) {
+    Cell row = fst(rs);
+    Cell p = fst(rowPatterns(row));
+    if (isVarCell(p)) setFst(snd(row), cons(pair(p, x), rowScope(row)));
+    setFst(row, snd(rowPatterns(row)));
+  }
+  matchInto(co, rest, into);
+}
+
+bool sameNumber(Cell a, Cell b) { return cellKind(a) == INTEGER && intOf(a) == intOf(b); }
+
+// Moves the rows of the run, in order, into one group per discriminator; the
+// group cells become the case's alternatives, so grouping costs exactly the
+// alternatives' pairs. The slot keeps the rows not yet grouped.
+Cell groupRun(Cell* into, bool numeric) {
+  Roots roots;
+  Cell& groups = roots.hold(NIL);
+  Cell affine;  // reachable from its group
+  while (isPair(*into)) {
+    Cell rs = *into;
+    Cell row = fst(rs);
+    Cell p = fst(rowPatterns(row));
+    Cell d = headOf(p);
+    if (numeric && cellKind(d) != INTEGER) {
+      if (affine == NIL)
+        affine = d;
+      else
+        d = affine;
+    }
     setFst(row, appendOnto(argsOf(p), snd(rowPatterns(row))));
-    Cell next = snd(rs);
+    *into = snd(rs);
     setSnd(rs, Cell());
     Cell group;
     for (Cell gs = groups; isPair(gs) && group == NIL; gs = snd(gs)) {
@@ -148,15 +193,60 @@ Cell caseRule(int co, Cell x, Cell rows, Cell rest, bool numeric, Cell& remainin
       appendOnto(snd(group), rs);
     else
       groups = appendOnto(groups, cons(pair(d, rs), Cell()));
-    rs = next;
   }
-  remaining = rs;
+  return groups;
+}
+
+// Constructor and numeric rules: a case over x with one alternative per group,
+// each matching its fields before the remaining columns.
+void caseRule(int co, Cell x, Cell* into, Cell rest, bool numeric) {
+  Cell groups = groupRun(into, numeric);
+  Cell parts = pair(x, groups);
+  *into = ap(CASE_OF, parts);
   for (Cell gs = groups; isPair(gs); gs = snd(gs)) {
     Cell g = fst(gs);
     int a = discrArity(fst(g));
-    setSnd(g, match(co + a, snd(g), offsetList(co + a, co + 1, rest)));
+    matchInto(co + a, offsetList(co + a, co + 1, rest), &sndRef(g));
   }
-  return ap(CASE_OF, pair(x, groups));
+}
+
+void matchInto(int co, Cell slots, Cell* into) {
+  if (!isPair(slots)) {
+    rowsBodyInto(co, into);
+    return;
+  }
+  Roots roots;
+  Cell& vars = roots.hold(slots);
+  Cell x = fst(vars);
+  for (Cell* rest;; into = rest) {
+    for (Cell rs = *into; isPair(rs); rs = snd(rs)) normaliseFirstPattern(x, fst(rs));
+    int kind = discrKind(headOf(fst(rowPatterns(fst(*into)))));
+    rest = splitRun(into, kind == 2 ? variableRunEnd(*into) : caseRunEnd(*into, kind == 1));
+    if (kind == 2)
+      variableRule(co, x, into, snd(vars));
+    else
+      caseRule(co, x, into, snd(vars), kind == 1);
+    if (rest == nullptr) return;
+  }
+}
+
+// The body of the first row; when it can fail and rows follow, a fat bar over
+// it and the body of the rows after it. Rows after one that cannot fail are
+// dropped.
+void rowsBodyInto(int co, Cell* into) {
+  for (;;) {
+    Cell rows = *into;
+    Cell row = fst(rows);
+    Cell rhs = rowRhs(row);
+    if (!isPair(snd(rows)) || !rhsCanFail(rhs)) {
+      *into = pmcTerm(co, rowScope(row), rhs);
+      return;
+    }
+    Cell* rest = fatbarBehind(into, snd(rows));
+    Cell tree = pmcTerm(co, rowScope(row), rhs);
+    setFst(snd(*into), tree);
+    into = rest;
+  }
 }
 
 // The scope entry of a variable's text, newest first, or NIL.
@@ -168,12 +258,140 @@ Cell lookupVar(Cell v, Cell scope) {
 }
 
 Cell pmcValueBinding(int co, Cell scope, Cell alts) {
-  Cell rhs = snd(fst(alts));
-  bool fallBack = isPair(snd(alts)) && rhsCanFail(rhs);
-  Cell tree = pmcTerm(co, scope, rhs);
-  if (!fallBack) return tree;
-  Cell others = pmcValueBinding(co, scope, snd(alts));
-  return ap(FATBAR, pair(tree, others));
+  Roots roots;
+  Cell& result = roots.hold(NIL);
+  for (Cell* into = &result;; alts = snd(alts)) {
+    Cell rhs = snd(fst(alts));
+    bool fallBack = isPair(snd(alts)) && rhsCanFail(rhs);
+    *into = pmcTerm(co, scope, rhs);
+    if (!fallBack) return result;
+    into = fatbarBehind(into, Cell());
+  }
+}
+
+// pmcTerm in place of the expression in the slot. A new form is made with the
+// parts of the one it replaces, then each part is matched in its own slot, in
+// order: a deep expression (a long list) holds no roots of its own, and the
+// source is left as it was, apart from LET_IN and GUARD_LIST, which are
+// rewritten in place.
+void pmcIn(int co, Cell scope, Cell* slot) {
+  for (;;) {
+    Cell e = *slot;
+    switch (cellKind(e)) {
+      case IDENT_VAR:
+      case OPER_VAR:
+      case DICT_PARAM: {
+        Cell found = lookupVar(e, scope);
+        if (found == NIL) {
+          Cell n = findName(textOf(e));
+          *slot = n != NIL ? n : newName(textOf(e));
+          return;
+        }
+        Cell value = snd(found);
+        if (!isPair(value)) {
+          if (offsetOf(value) <= offsetOf(compiler.freeBoundary) && isMember(value, compiler.freeSlots) == NIL)
+            compiler.freeSlots = cons(value, compiler.freeSlots);
+          *slot = value;
+          return;
+        }
+        if (isMember(value, compiler.usedFunctions) == NIL)
+          compiler.usedFunctions = cons(value, compiler.usedFunctions);
+        *slot = fst(value);
+        return;
+      }
+      case LET_IN:
+        pmcLetIn(co, scope, e);
+        return;
+      case IF_THEN_ELSE: {
+        Cell parts = snd(e);
+        Cell branches = pair(fst(snd(parts)), snd(snd(parts)));
+        Cell whole = pair(fst(parts), branches);
+        *slot = ap(IF_THEN_ELSE, whole);
+        pmcIn(co, scope, &fstRef(whole));
+        pmcIn(co, scope, &fstRef(branches));
+        slot = &sndRef(branches);
+        break;
+      }
+      case GUARD_LIST:
+        for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
+          Cell entry = fst(gs);
+          Cell matched = pair(fst(entry), snd(entry));
+          setFst(gs, matched);
+          pmcIn(co, scope, &fstRef(matched));
+          pmcIn(co, scope, &sndRef(matched));
+        }
+        return;
+      case APPLICATION: {
+        Cell c = ap(fst(e), snd(e));
+        *slot = c;
+        pmcIn(co, scope, &fstRef(c));
+        slot = &sndRef(c);
+        break;
+      }
+      case STRING_LIT:
+      case INTEGER:
+      case DICT_REF:
+      case FLOAT_VALUE:
+      case UNIT:
+      case NAME:
+      case SELECTOR:
+      case TUPLE:
+      case CHAR_VALUE:
+        return;
+      default:
+        internalError("pmcTerm");
+    }
+  }
+}
+
+// refutePat in place of the pattern in the slot, in the same way.
+void refuteIn(Cell* slot) {
+  for (;;) {
+    Cell p = *slot;
+    switch (cellKind(p)) {
+      case IDENT_VAR:
+      case OPER_VAR:
+      case DICT_PARAM:
+      case LAZY_PATTERN:
+      case WILDCARD:
+        *slot = WILDCARD;
+        return;
+      case STRING_LIT:
+      case INTEGER:
+      case FLOAT_VALUE:
+      case CHAR_VALUE:
+      case UNIT:
+      case NAME:
+      case TUPLE:
+        return;
+      case LIST_LITERAL:
+        // The cons pattern of the refuted elements; the slot holds the elements
+        // not yet refuted.
+        for (*slot = snd(p); isPair(*slot); ) {
+          Cell xs = *slot;
+          Cell head = ap(constructors.nameCons, fst(xs));
+          Cell c = ap(head, snd(xs));
+          *slot = c;
+          refuteIn(&sndRef(head));
+          slot = &sndRef(c);
+        }
+        *slot = constructors.nameNil;
+        return;
+      case AS_PATTERN:
+        *slot = snd(snd(p));
+        break;
+      case APPLICATION: {
+        if (isTagged(fst(p), ADDPAT) || isTagged(fst(p), MULPAT)) return;
+        Cell c = ap(fst(p), snd(p));
+        *slot = c;
+        refuteIn(&fstRef(c));
+        slot = &sndRef(c);
+        break;
+      }
+      default:
+        internalError("refutePat");
+    }
+  }
 }
 
 }  // namespace
@@ -241,109 +459,47 @@ int discrArity(Cell d) {
   }
 }
 
-Cell match(int co, Cell rows, Cell vars) {
-  if (!isPair(vars)) return rowsBody(co, rows);
-  Cell x = fst(vars);
-  for (Cell rs = rows; isPair(rs); rs = snd(rs)) normaliseFirstPattern(x, fst(rs));
-  Cell rest = snd(vars);
-  Cell remaining;
-  Cell tree;
-  switch (discrKind(headOf(fst(rowPatterns(fst(rows)))))) {
-    case 2:
-      tree = variableRule(co, x, rows, rest, remaining);
-      break;
-    case 0:
-      tree = caseRule(co, x, rows, rest, false, remaining);
-      break;
-    default:
-      tree = caseRule(co, x, rows, rest, true, remaining);
-      break;
-  }
-  if (!isPair(remaining)) return tree;
-  Cell others = match(co, remaining, vars);
-  return ap(FATBAR, pair(tree, others));
+Cell match(int co, Cell rows, Cell slots) {
+  Roots roots;
+  Cell& tree = roots.hold(rows);
+  matchInto(co, slots, &tree);
+  return tree;
 }
 
 Cell rowsBody(int co, Cell rows) {
-  Cell row = fst(rows);
-  Cell rhs = rowRhs(row);
-  bool fallBack = isPair(snd(rows)) && rhsCanFail(rhs);
-  Cell tree = pmcTerm(co, rowScope(row), rhs);
-  if (!fallBack) return tree;
-  Cell others = rowsBody(co, snd(rows));
-  return ap(FATBAR, pair(tree, others));
+  Roots roots;
+  Cell& tree = roots.hold(rows);
+  rowsBodyInto(co, &tree);
+  return tree;
 }
 
 Cell pmcTerm(int co, Cell scope, Cell e) {
-  switch (cellKind(e)) {
-    case IDENT_VAR:
-    case OPER_VAR:
-    case DICT_PARAM: {
-      Cell found = lookupVar(e, scope);
-      if (found == NIL) {
-        Cell n = findName(textOf(e));
-        return n != NIL ? n : newName(textOf(e));
-      }
-      Cell value = snd(found);
-      if (!isPair(value)) {
-        if (offsetOf(value) <= offsetOf(compiler.freeBoundary) && isMember(value, compiler.freeSlots) == NIL)
-          compiler.freeSlots = cons(value, compiler.freeSlots);
-        return value;
-      }
-      if (isMember(value, compiler.usedFunctions) == NIL)
-        compiler.usedFunctions = cons(value, compiler.usedFunctions);
-      return fst(value);
-    }
-    case LET_IN:
-      pmcLetIn(co, scope, e);
-      return e;
-    case IF_THEN_ELSE: {
-      Cell parts = snd(e);
-      Cell c = pmcTerm(co, scope, fst(parts));
-      Cell t = pmcTerm(co, scope, fst(snd(parts)));
-      Cell f = pmcTerm(co, scope, snd(snd(parts)));
-      return ap(IF_THEN_ELSE, triple(c, t, f));
-    }
-    case GUARD_LIST:
-      for (Cell gs = snd(e); isPair(gs); gs = snd(gs)) {
-        Cell g = pmcTerm(co, scope, fst(fst(gs)));
-        Cell x = pmcTerm(co, scope, snd(fst(gs)));
-        setFst(gs, pair(g, x));
-      }
-      return e;
-    case APPLICATION: {
-      Cell f = pmcTerm(co, scope, fst(e));
-      Cell x = pmcTerm(co, scope, snd(e));
-      return ap(f, x);
-    }
-    case STRING_LIT:
-    case INTEGER:
-    case DICT_REF:
-    case FLOAT_VALUE:
-    case UNIT:
-    case NAME:
-    case SELECTOR:
-    case TUPLE:
-    case CHAR_VALUE:
-      return e;
-    default:
-      internalError("pmcTerm");
-  }
+  Roots roots;
+  Cell& result = roots.hold(e);
+  pmcIn(co, scope, &result);
+  return result;
 }
 
-void pmcLetIn(int co, Cell scope, Cell e) {
+void pmcLetIn(int co, Cell outerScope, Cell e) {
   Cell parts = snd(e);
   // The binding list's own cells are relinked into the two lists.
-  Cell values, valuesEnd, functions, functionsEnd;
-  Cell next;
-  for (Cell bs = fst(parts); isPair(bs); bs = next) {
+  Roots roots;
+  Cell& scope = roots.hold(outerScope);
+  Cell& values = roots.hold(NIL);
+  Cell& functions = roots.hold(NIL);
+  Cell& next = roots.hold(NIL);
+  Cell& bs = roots.hold(NIL);
+  Cell valuesEnd, functionsEnd;
+  for (bs = fst(parts); isPair(bs); bs = next) {
     next = snd(bs);
     setSnd(bs, Cell());
     Cell b = fst(bs);
     Cell alts = snd(b);
     int n = length(fst(fst(alts)));
     if (n > 0) {
-      Cell entry = pair(freshVar(), pair(mkInt(n), alts));
+      Cell& fv = roots.hold(freshVar());
+      Cell entry = triple(fv, mkInt(n), alts);
+      drop(1);
       scope = cons(pair(fst(b), entry), scope);
       setFst(bs, entry);
       if (functionsEnd != NIL) setSnd(functionsEnd, bs); else functions = bs;
@@ -367,13 +523,14 @@ void pmcLocalFunction(int co, Cell scope, Cell entry) {
   int n = intOf(fst(snd(entry)));
   Cell alts = snd(snd(entry));
   Cell savedBoundary = compiler.freeBoundary;
-  Cell savedSlots = compiler.freeSlots;
-  Cell savedFunctions = compiler.usedFunctions;
+  Roots roots;
+  Cell& savedSlots = roots.hold(compiler.freeSlots);
+  Cell& savedFunctions = roots.hold(compiler.usedFunctions);
   compiler.freeBoundary = slotCell(co);
   compiler.freeSlots = Cell();
   compiler.usedFunctions = Cell();
 
-  Cell rows;
+  Cell& rows = roots.hold(NIL);
   for (Cell as = alts; isPair(as); as = snd(as)) rows = cons(withScope(scope, fst(as)), rows);
   rows = rev(rows);
   Cell tree = match(co + n, rows, offsetList(co + n, co + 1, Cell()));
@@ -396,11 +553,18 @@ void pmcLocalFunction(int co, Cell scope, Cell entry) {
       compiler.usedFunctions = cons(fst(used), compiler.usedFunctions);
 }
 
-Cell expandPatternBinding(Cell p, Cell e, Cell bindings) {
+Cell expandPatternBinding(Cell pattern, Cell value, Cell before) {
+  Roots roots;
+  Cell& p = roots.hold(pattern);
+  Cell& e = roots.hold(value);
+  Cell& bindings = roots.hold(before);
   if (toggles.conformality && isRefutablePattern(p)) {
-    Cell d = freshVar();
-    Cell w = freshVar();
-    Cell checker = pair(d, cons(pair(cons(ap(AS_PATTERN, pair(w, refutePat(p))), Cell()), w), Cell()));
+    Cell& d = roots.hold(freshVar());
+    Cell& w = roots.hold(freshVar());
+    Cell& refuted = roots.hold(refutePat(p));
+    Cell& checked = roots.hold(ap(AS_PATTERN, pair(w, refuted)));
+    Cell& checker = roots.hold(pair(cons(checked, Cell()), w));
+    checker = pair(d, cons(checker, Cell()));
     if (isTagged(e, GUARD_LIST)) {
       bindings = bindValue(w, e, bindings);
       e = w;
@@ -410,102 +574,86 @@ Cell expandPatternBinding(Cell p, Cell e, Cell bindings) {
       w = fst(snd(p));
       p = snd(snd(p));
     }
-    bindings = bindValue(w, ap(LET_IN, pair(cons(checker, Cell()), ap(d, e))), bindings);
+    Cell& use = roots.hold(ap(d, e));
+    use = ap(LET_IN, pair(cons(checker, Cell()), use));
+    bindings = bindValue(w, use, bindings);
     e = w;
   }
   return remPat1(p, e, bindings);
 }
 
-Cell remPat1(Cell p, Cell e, Cell bindings) {
-  Cell h = headOf(p);
-  switch (cellKind(h)) {
-    case IDENT_VAR:
-    case OPER_VAR:
-    case DICT_PARAM:
-      return bindValue(p, e, bindings);
-    case ADDPAT:
-      // The n of an n+k pattern is a variable; any other pattern is bound the same way.
-      return remPat1(snd(p), ap(ap(internals.minus, e), mkInt(snd(h).raw)), bindings);
-    case MULPAT:
-      return remPat1(snd(p), ap(ap(internals.divide, e), mkInt(snd(h).raw)), bindings);
-    case LIST_LITERAL:
-      return remPat1(consListOf(snd(p)), e, bindings);
-    case AS_PATTERN: {
-      Cell v = fst(snd(p));
-      bindings = bindValue(v, e, bindings);
-      return remPat1(snd(snd(p)), v, bindings);
-    }
-    case LAZY_PATTERN:
-      if (!isVarCell(e) && !isName(e)) {
-        Cell w = freshVar();
-        bindings = bindValue(w, e, bindings);
-        e = w;
+// The last field of a constructor pattern (the tail of a list) is taken in
+// the same call, so that a long pattern holds a fixed number of roots.
+Cell remPat1(Cell pattern, Cell value, Cell before) {
+  Roots roots;
+  Cell& p = roots.hold(pattern);
+  Cell& e = roots.hold(value);
+  Cell& bindings = roots.hold(before);
+  Cell& field = roots.hold(NIL);  // a fresh variable, then the selection of a field
+  for (;;) {
+    Cell h = headOf(p);
+    switch (cellKind(h)) {
+      case IDENT_VAR:
+      case OPER_VAR:
+      case DICT_PARAM:
+        return bindValue(p, e, bindings);
+      case ADDPAT:
+        // The n of an n+k pattern is a variable; any other pattern is bound the same way.
+        e = ap2(internals.minus, e, mkInt(snd(h).raw));
+        p = snd(p);
+        break;
+      case MULPAT:
+        e = ap2(internals.divide, e, mkInt(snd(h).raw));
+        p = snd(p);
+        break;
+      case LIST_LITERAL:
+        p = consListOf(snd(p));
+        break;
+      case AS_PATTERN: {
+        Cell v = fst(snd(p));
+        bindings = bindValue(v, e, bindings);
+        e = v;
+        p = snd(snd(p));
+        break;
       }
-      return expandPatternBinding(snd(p), e, bindings);
-    case NAME:
-    case TUPLE: {
-      int m = argCount;
-      if (m == 0) return bindings;
-      if (!isVarCell(e) && !isName(e)) {
-        Cell w = freshVar();
-        bindings = bindValue(w, e, bindings);
-        e = w;
+      case LAZY_PATTERN:
+        if (!isVarCell(e) && !isName(e)) {
+          field = freshVar();
+          bindings = bindValue(field, e, bindings);
+          e = field;
+        }
+        return expandPatternBinding(snd(p), e, bindings);
+      case NAME:
+      case TUPLE: {
+        int m = argCount;
+        if (m == 0) return bindings;
+        if (!isVarCell(e) && !isName(e)) {
+          field = freshVar();
+          bindings = bindValue(field, e, bindings);
+          e = field;
+        }
+        field = ap2(internals.sel, h, e);
+        for (int i = 1; i < m; i++) bindings = remPat1(nthArg(i - 1, p), ap(field, mkInt(i)), bindings);
+        e = ap(field, mkInt(m));
+        p = nthArg(m - 1, p);
+        break;
       }
-      Cell field = ap(ap(internals.sel, h), e);
-      for (int i = 1; i <= m; i++) bindings = remPat1(nthArg(i - 1, p), ap(field, mkInt(i)), bindings);
-      return bindings;
+      case STRING_LIT:
+      case INTEGER:
+      case FLOAT_VALUE:
+      case UNIT:
+      case WILDCARD:
+      case CHAR_VALUE:
+        return bindings;
+      default:
+        internalError("remPat1");
     }
-    case STRING_LIT:
-    case INTEGER:
-    case FLOAT_VALUE:
-    case UNIT:
-    case WILDCARD:
-    case CHAR_VALUE:
-      return bindings;
-    default:
-      internalError("remPat1");
   }
 }
-
-namespace {
-
-// The cons pattern of the refuted elements of a list literal.
-Cell refuteList(Cell xs) {
-  if (!isPair(xs)) return constructors.nameNil;
-  Cell x = refutePat(fst(xs));
-  Cell rest = refuteList(snd(xs));
-  return ap(ap(constructors.nameCons, x), rest);
-}
-
-}  // namespace
 
 Cell refutePat(Cell p) {
-  switch (cellKind(p)) {
-    case IDENT_VAR:
-    case OPER_VAR:
-    case DICT_PARAM:
-    case LAZY_PATTERN:
-    case WILDCARD:
-      return WILDCARD;
-    case STRING_LIT:
-    case INTEGER:
-    case FLOAT_VALUE:
-    case CHAR_VALUE:
-    case UNIT:
-    case NAME:
-    case TUPLE:
-      return p;
-    case LIST_LITERAL:
-      return refuteList(snd(p));
-    case AS_PATTERN:
-      return refutePat(snd(snd(p)));
-    case APPLICATION: {
-      if (isTagged(fst(p), ADDPAT) || isTagged(fst(p), MULPAT)) return p;
-      Cell f = refutePat(fst(p));
-      Cell x = refutePat(snd(p));
-      return ap(f, x);
-    }
-    default:
-      internalError("refutePat");
-  }
+  Roots roots;
+  Cell& result = roots.hold(p);
+  refuteIn(&result);
+  return result;
 }

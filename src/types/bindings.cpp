@@ -70,7 +70,8 @@ void forEachMember(Cell group, F f) {
 
 void typeRestrictedGroup(Cell group) {
   TypeChecker::Work& w = work();
-  Cell saved = w.pendingPreds;
+  Roots roots;
+  Cell& saved = roots.hold(w.pendingPreds);
   w.pendingPreds = Cell();
   occurrenceFrame() = RESTRICTED_GROUP;
   forEachMember(group, [](Cell b, Cell var, Cell sig) {
@@ -95,22 +96,23 @@ void typeRestrictedGroup(Cell group) {
 
 void typeImplicitGroup(Cell group) {
   TypeChecker::Work& w = work();
-  Cell saved = w.pendingPreds;
+  Roots roots;
+  Cell& saved = roots.hold(w.pendingPreds);
   w.pendingPreds = Cell();
   for (Cell bs = group; isPair(bs); bs = snd(bs)) assumeGroupVar(fst(fst(bs)), Cell());
   for (Cell bs = group; isPair(bs); bs = snd(bs)) typeBind(fst(bs));
 
   markEnvironment(saved);
   Cell first = fst(group);
-  Cell deferred =
-      splitPreds(bindingLine(first), "implicitly typed binding group", firstMember(first), saved);
+  Cell& deferred =
+      roots.hold(splitPreds(bindingLine(first), "implicitly typed binding group", firstMember(first), saved));
   w.pendingPreds = simplifyPreds(w.pendingPreds);
   if (w.pendingPreds != Cell()) {
     for (Cell cs = occurrenceFrame(); isPair(cs); cs = snd(cs)) addEvidParams(w.pendingPreds, fst(cs));
     for (Cell bs = group; isPair(bs); bs = snd(bs)) qualifyBinding(w.pendingPreds, fst(bs));
   }
   restartGenerics(0);
-  Cell preds = extractPreds(w.pendingPreds);
+  Cell& preds = roots.hold(extractPreds(w.pendingPreds));
   int n = w.genericCount;
   for (Cell bs = group; isPair(bs); bs = snd(bs)) generaliseAss(n, preds, fst(fst(bs)));
   w.pendingPreds = deferred;
@@ -119,9 +121,10 @@ void typeImplicitGroup(Cell group) {
 
 void typeExplicitGroup(Cell group) {
   TypeChecker::Work& w = work();
-  Cell saved = w.pendingPreds;
+  Roots roots;
+  Cell& saved = roots.hold(w.pendingPreds);
   w.pendingPreds = Cell();
-  Cell contexts;
+  Cell& contexts = roots.hold(NIL);
   for (Cell bs = group; isPair(bs); bs = snd(bs)) {
     Cell b = fst(bs);
     assumeGroupVar(fst(b), bindingSig(b));
@@ -133,7 +136,7 @@ void typeExplicitGroup(Cell group) {
   for (Cell bs = group; isPair(bs); bs = snd(bs))
     if (bindingSig(fst(bs)) == Cell()) typeBind(fst(bs));
   // Pairs (predicates, occurrences), one per member with a signature, in order.
-  Cell recorded;
+  Cell& recorded = roots.hold(NIL);
   for (Cell bs = group; isPair(bs); bs = snd(bs)) {
     if (bindingSig(fst(bs)) == Cell()) continue;
     typeBind(fst(bs));
@@ -144,7 +147,7 @@ void typeExplicitGroup(Cell group) {
   recorded = rev(recorded);
 
   markEnvironment(saved);
-  Cell deferred = saved;
+  Cell& deferred = roots.hold(saved);
   Cell cs = contexts;
   Cell rs = recorded;
   for (Cell bs = group; isPair(bs); bs = snd(bs)) {
@@ -181,7 +184,7 @@ void typeExplicitGroup(Cell group) {
   // The members without a signature and the first one with a signature share
   // C1's numbering; every further member with a signature has its own.
   restartGenerics(0);
-  Cell preds = extractPreds(c1);
+  Cell& preds = roots.hold(extractPreds(c1));
   int n = w.genericCount;
   Cell firstSigned;
   for (Cell bs = group; isPair(bs); bs = snd(bs)) {
@@ -198,7 +201,7 @@ void typeExplicitGroup(Cell group) {
     if (bindingSig(b) == Cell()) continue;
     if (b != firstSigned) {
       restartGenerics(0);
-      Cell own = extractPreds(fst(cs));
+      Cell& own = roots.hold(extractPreds(fst(cs)));
       generaliseAss(w.genericCount, own, fst(b));
     }
     cs = snd(cs);
@@ -259,14 +262,16 @@ void typeBind(Cell b) {
 }
 
 Cell generalise(Cell preds, Cell type) {
-  if (preds != Cell()) type = pair(CONTEXT_TYPE, pair(preds, type));
+  Roots roots;
+  Cell& result = roots.hold(type);
+  if (preds != Cell()) result = pair(CONTEXT_TYPE, pair(preds, result));
   Cell generics = work().genericList;
   if (generics != Cell()) {
     Cell kinds = STAR;
     for (Cell gs = generics; isPair(gs); gs = snd(gs)) kinds = pair(typeVar(intOf(fst(gs))).kind, kinds);
-    type = pair(TYPE_SCHEME, pair(kinds, type));
+    result = pair(TYPE_SCHEME, pair(kinds, result));
   }
-  return type;
+  return result;
 }
 
 void generaliseAss(int n, Cell preds, Cell member) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-Cell arrow(Cell a, Cell b) { return ap(ap(ARROW, a), b); }
+Cell arrow(Cell a, Cell b) { return ap2(ARROW, a, b); }
 
 // Constructor numbers follow the order of each list.
 Cell constructorList(std::initializer_list<Cell> names) {
@@ -27,6 +27,7 @@ void installBuiltins() {
   b = {};
   BuiltinConstructors& c = constructors;
   c = {};
+  Roots roots;
   t.memberDictParam = pair(DICT_PARAM, textCell(inventDictText()));
 
   // [] :: [a] and (:) :: a -> [a] -> [a], over one variable of kind *.
@@ -80,7 +81,8 @@ void installBuiltins() {
   tycon(b.typeIOError).defn = constructorList(
       {b.nameWriteError, b.nameReadError, b.nameSearchError, b.nameFormatError, b.nameOtherError});
 
-  b.typeDialogue = addPrimTycon("Dialogue", STAR, SYNONYM_DEFN, arrow(ap(LIST, response), ap(LIST, request)));
+  Cell& requests = roots.hold(ap(LIST, request));
+  b.typeDialogue = addPrimTycon("Dialogue", STAR, SYNONYM_DEFN, arrow(ap(LIST, response), requests));
 
   t.intToInt = arrow(b.typeInt, b.typeInt);
   t.numPred = Cell();

@@ -246,7 +246,8 @@ void addInstance(int line, Cell cls, Cell instance) {
     if (!overlap) continue;
 
     unmarkAll();
-    Cell common = extractPred(in.head, oi);
+    Roots roots;
+    Cell& common = roots.hold(extractPred(in.head, oi));
     emptyTypeVars();
     int pj = allocKindedVars(other.kinds);
     int ti = allocKindedVars(in.kinds);

@@ -62,37 +62,70 @@ void markTypeVar(int n) {
   markTypeVar(n, visited);
 }
 
-Cell extractTypeVar(int n) {
-  TypeVar& v = typeVar(n);
-  if (v.bound != Cell()) return extractType(v.bound, v.offset);
-  if (v.offset == FIXED_VAR) return mkInt(n);
-  if (v.offset == UNMARKED_VAR) {
-    v.offset = static_cast<std::int16_t>(checker.work.genericCount + GENERIC_BASE);
-    if (++checker.work.genericCount >= NUM_GENERICS) errorAt(0, "Too many polymorphic type variables");
-    checker.work.genericList = cons(mkInt(n), checker.work.genericList);
+namespace {
+
+// The extracted type of (t, o) into a slot that a root reaches. Each new
+// application is linked into its slot before its parts are extracted, function
+// part first: generics are numbered in the order a left-to-right reading of the
+// type meets them, and a long type holds no roots of its own.
+void extractInto(Cell t, int o, Cell* slot) {
+  for (;;) {
+    pollInterrupt();
+    int n;
+    switch (cellKind(t)) {
+      case INTEGER:
+        n = intOf(t);
+        break;
+      case OFFSET:
+        n = o + offsetOf(t);
+        break;
+      case APPLICATION: {
+        Cell c = ap(Cell(), Cell());
+        *slot = c;
+        extractInto(fst(t), o, &fstRef(c));
+        t = snd(t);
+        slot = &sndRef(c);
+        continue;
+      }
+      default:
+        *slot = t;
+        return;
+    }
+    TypeVar& v = typeVar(n);
+    if (v.bound != Cell()) {
+      t = v.bound;
+      o = v.offset;
+      continue;
+    }
+    if (v.offset == FIXED_VAR) {
+      *slot = mkInt(n);
+      return;
+    }
+    if (v.offset == UNMARKED_VAR) {
+      v.offset = static_cast<std::int16_t>(checker.work.genericCount + GENERIC_BASE);
+      if (++checker.work.genericCount >= NUM_GENERICS) errorAt(0, "Too many polymorphic type variables");
+      checker.work.genericList = cons(mkInt(n), checker.work.genericList);
+    }
+    *slot = mkOffset(v.offset - GENERIC_BASE);
+    return;
   }
-  return mkOffset(v.offset - GENERIC_BASE);
 }
 
-// Function part first: generics are numbered in the order a left-to-right
-// reading of the type meets them.
+}  // namespace
+
+Cell extractTypeVar(int n) { return extractType(mkInt(n), 0); }
+
 Cell extractType(Cell t, int o) {
-  pollInterrupt();
-  switch (cellKind(t)) {
-    case INTEGER: return extractTypeVar(intOf(t));
-    case OFFSET: return extractTypeVar(o + offsetOf(t));
-    case APPLICATION: {
-      Cell f = extractType(fst(t), o);
-      Cell a = extractType(snd(t), o);
-      return ap(f, a);
-    }
-    default: return t;
-  }
+  Roots roots;
+  Cell& result = roots.hold(NIL);
+  extractInto(t, o, &result);
+  return result;
 }
 
 Cell extractPred(Cell pred, int o) {
   if (cellKind(pred) != APPLICATION) return pred;
-  Cell f = extractPred(fst(pred), o);
+  Roots roots;
+  Cell& f = roots.hold(extractPred(fst(pred), o));
   Cell a = extractType(snd(pred), o);
   return ap(f, a);
 }

@@ -37,7 +37,7 @@ Cell tupleType(int n) {
   if (cache && *cache != Cell()) return *cache;
   Cell t = mkTuple(n);
   for (int i = 0; i < n; i++) t = ap(t, mkOffset(i));
-  for (int i = n - 1; i >= 0; i--) t = ap(ap(ARROW, mkOffset(i)), t);
+  for (int i = n - 1; i >= 0; i--) t = ap2(ARROW, mkOffset(i), t);
   if (cache) *cache = t;
   return t;
 }
@@ -209,7 +209,8 @@ bool needsZero(Cell quals) {
 Cell typeMonadComprehension(int line, Cell e) {
   int v = allocTypeVars(1);
   int m = allocKindedVars(checker.tables.monadKinds);
-  Cell monad = ap(mkInt(m), mkOffset(0));
+  Roots roots;
+  Cell& monad = roots.hold(ap(mkInt(m), mkOffset(0)));
   Cell body = snd(e);
   typeQualifiers(line, monad, e, snd(body));
   bindTypeVar(v, work().resultType, work().resultOffset);
@@ -262,12 +263,13 @@ Cell typeTypedExpr(int line, Cell te) {
   TypeChecker::Work& w = work();
   Cell parts = snd(te);
   Cell s = snd(parts);
-  Cell saved = w.pendingPreds;
+  Roots roots;
+  Cell& saved = roots.hold(w.pendingPreds);
   w.pendingPreds = Cell();
   int v = allocTypeVars(1);
   instantiate(s);
   bindTypeVar(v, w.resultType, w.resultOffset);
-  Cell declared = contextEntries(w.resultPreds, w.resultOffset);
+  Cell& declared = roots.hold(contextEntries(w.resultPreds, w.resultOffset));
 
   Cell e = typeExpr(line, fst(parts));
   setFst(parts, e);
@@ -278,11 +280,12 @@ Cell typeTypedExpr(int line, Cell te) {
   markAssumptions(w.groupAssumptions);
   for (Cell ps = saved; isPair(ps); ps = snd(ps)) markPred(fst(ps));
 
-  Cell deferred = splitPreds(line, "type signature expression", te, saved);
+  Cell& deferred = roots.hold(splitPreds(line, "type signature expression", te, saved));
   deriveFromContext(line, "type signature expression", e, declared, w.pendingPreds);
 
   restartGenerics(0);
-  Cell inferred = generalise(extractPreds(declared), extractTypeVar(v));
+  Cell& preds = roots.hold(extractPreds(declared));
+  Cell& inferred = roots.hold(generalise(preds, extractTypeVar(v)));
   if (!sameScheme(s, inferred)) declaredTooGeneral(line, e, s, inferred);
 
   resolveTypeVar(v);
@@ -503,9 +506,11 @@ void instantiate(Cell scheme) {
 
 Cell instantiateUse(Cell e, Cell scheme) {
   instantiate(scheme);
+  Roots roots;
+  Cell& use = roots.hold(e);
   for (Cell ps = work().resultPreds; isPair(ps); ps = snd(ps))
-    e = ap(e, addPred(fst(ps), work().resultOffset));
-  return e;
+    use = ap(use, addPred(fst(ps), work().resultOffset));
+  return use;
 }
 
 void typeError(int line, Cell expr, Cell term, Cell expected, int expectedOffset, const char* context) {

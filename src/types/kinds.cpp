@@ -16,17 +16,37 @@ namespace {
 bool holdsCount(Cell kinds) { return !isPair(kinds) && kinds != Cell(STAR); }
 int countOf(Cell kinds) { return kinds.raw - SELECTOR_BASE; }
 
-Cell copyKind(Cell k, int o) {
-  switch (cellKind(k)) {
-    case INTEGER: return kindOfVar(intOf(k));
-    case OFFSET: return kindOfVar(o + offsetOf(k));
-    case APPLICATION: {
-      Cell l = copyKind(fst(k), o);
-      Cell r = copyKind(snd(k), o);
-      return pair(l, r);
+// The copy is made from the top down, each pair linked into its slot before
+// its parts are copied, so a long kind holds no roots of its own.
+void copyKindInto(Cell k, int o, Cell* slot) {
+  for (;;) {
+    switch (cellKind(k)) {
+      case INTEGER:
+        *slot = kindOfVar(intOf(k));
+        return;
+      case OFFSET:
+        *slot = kindOfVar(o + offsetOf(k));
+        return;
+      case APPLICATION: {
+        Cell c = pair(Cell(), Cell());
+        *slot = c;
+        copyKindInto(fst(k), o, &fstRef(c));
+        k = snd(k);
+        slot = &sndRef(c);
+        break;
+      }
+      default:
+        *slot = k;
+        return;
     }
-    default: return k;
   }
+}
+
+Cell copyKind(Cell k, int o) {
+  Roots roots;
+  Cell& result = roots.hold(NIL);
+  copyKindInto(k, o, &result);
+  return result;
 }
 
 void unifyWithStar(int line, Cell t, const char* context) {
@@ -63,9 +83,10 @@ void kindOfType(int line, Cell t) {
   }
 
   freshKindPattern(a);
-  Cell pattern = checker.work.resultType;
+  Roots roots;
+  Cell& pattern = roots.hold(checker.work.resultType);
   int b = checker.work.resultOffset;
-  Cell headKind = kindAtom(h);
+  Cell& headKind = roots.hold(kindAtom(h));
   if (!unifyKinds(headKind, 0, pattern, b)) {
     // The report shows the constructor's own kind against the pattern.
     checker.work.resultType = headKind;
@@ -120,7 +141,8 @@ void fixSchemeKinds() {
     int b = intOf(fst(fst(os)));
     Cell part = snd(fst(os));
     if (!holdsCount(fst(part))) continue;
-    Cell kinds = Cell(STAR);
+    Roots roots;
+    Cell& kinds = roots.hold(STAR);
     for (int i = countOf(fst(part)) - 1; i >= 0; i--) {
       Cell k = kindOfVar(b + i);
       kinds = pair(k, kinds);
@@ -235,7 +257,8 @@ void kindInstance(Cell instance, int numVars) {
   checker.work.kindVarBase = base;
   kindPred(in.line, in.head);
   for (Cell ps = in.context; ps != Cell(); ps = snd(ps)) kindPred(in.line, fst(ps));
-  Cell kinds;
+  Roots roots;
+  Cell& kinds = roots.hold(NIL);
   for (int i = numVars - 1; i >= 0; i--) {
     Cell k = kindOfVar(base + i);
     kinds = cons(k, kinds);

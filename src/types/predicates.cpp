@@ -50,7 +50,8 @@ bool identicalPreds(Cell p, int po, Cell q, int qo) {
 
 // The best path found so far in one evidFrom call.
 struct Best {
-  Cell path;
+  explicit Best(Roots& roots) : path(roots.hold(NIL)) {}
+  Cell& path;
   int cost = -1;
   // Keeps sub, found at component k, when it improves on what is kept; true when
   // the search may stop here.
@@ -85,7 +86,8 @@ Cell addPred(Cell pred, int o) {
 }
 
 Cell contextEntries(Cell preds, int o) {
-  Cell entries;
+  Roots roots;
+  Cell& entries = roots.hold(NIL);
   for (Cell ps = preds; isPair(ps); ps = snd(ps)) {
     Cell ev = pair(DICT_PARAM, textCell(inventDictText()));
     entries = cons(pair(fst(ps), pair(mkInt(o), ev)), entries);
@@ -99,7 +101,8 @@ void markPred(Cell entry) {
 }
 
 Cell extractPreds(Cell entries) {
-  Cell preds;
+  Roots roots;
+  Cell& preds = roots.hold(NIL);
   for (Cell es = entries; isPair(es); es = snd(es))
     preds = cons(extractPred(entryPred(fst(es)), entryOffset(fst(es))), preds);
   return rev(preds);
@@ -107,14 +110,17 @@ Cell extractPreds(Cell entries) {
 
 // The list cells of pendingPreds are relinked onto the kept and deferred lists,
 // so classifying allocates nothing beyond the dictionaries it builds.
-Cell splitPreds(int line, const char* context, Cell expr, Cell deferred) {
-  Cell kept;
-  Cell ps = work().pendingPreds;
+Cell splitPreds(int line, const char* context, Cell expr, Cell deferredBefore) {
+  Roots roots;
+  Cell& kept = roots.hold(NIL);
+  Cell& deferred = roots.hold(deferredBefore);
+  Cell& ps = roots.hold(work().pendingPreds);
+  Cell& entry = roots.hold(NIL);  // the entry being classified, in no list meanwhile
   work().pendingPreds = Cell();
   while (isPair(ps)) {
     Cell cell = ps;
     ps = snd(ps);
-    Cell entry = fst(cell);
+    entry = fst(cell);
     VarCensus c = censusPred(entryPred(entry), entryOffset(entry));
     if (c.unmarked) {
       setSnd(cell, kept);
@@ -127,7 +133,8 @@ Cell splitPreds(int line, const char* context, Cell expr, Cell deferred) {
       w.dictPred = entryPred(entry);
       w.dictPredOffset = entryOffset(entry);
       w.dictDepth = 0;
-      overwrite(entryEvidence(entry), makeDict(entryPred(entry), entryOffset(entry)));
+      Cell dictionary = makeDict(entryPred(entry), entryOffset(entry));
+      overwrite(entryEvidence(entry), dictionary);
       w.dictContext = nullptr;
       w.dictExpr = Cell();
       w.dictPred = Cell();
@@ -140,7 +147,9 @@ Cell splitPreds(int line, const char* context, Cell expr, Cell deferred) {
   return deferred;
 }
 
-Cell simplifyPreds(Cell entries) {
+Cell simplifyPreds(Cell given) {
+  Roots roots;
+  Cell& entries = roots.hold(given);
   for (int n = length(entries); n > 0; n--) {
     Cell first = entries;
     Cell rest = snd(first);
@@ -163,7 +172,8 @@ Cell evidenceFrom(Cell available, Cell pred, int o) {
   w.evidTargetOffset = o;
   w.evidClass = predClass(pred);
   w.evidDepth = 0;
-  Cell result;
+  Roots roots;
+  Cell& result = roots.hold(NIL);
   int best = -1;
   for (Cell as = available; isPair(as); as = snd(as)) {
     Cell entry = fst(as);
@@ -200,7 +210,8 @@ Cell evidFrom(Cell p, int po) {
   int co = allocKindedVars(cls.kinds);
   if (!matchPred(cls.head, co, p, po)) internalError("evidFrom");
 
-  Best best;
+  Roots roots;
+  Best best(roots);
   bool done = false;
   for (Cell ss = cls.supers; !done && isPair(ss); ss = snd(ss), k++)
     done = best.offer(k, evidFrom(fst(ss), co));
@@ -252,13 +263,15 @@ void deriveFromContext(int line, const char* context, Cell expr, Cell available,
 // The required entries are another binding's own parameters: their cells are
 // left alone, and the evidence is passed as arguments instead.
 Cell applyDerived(int line, const char* context, Cell expr, Cell available, Cell required, Cell e) {
+  Roots roots;
+  Cell& applied = roots.hold(e);
   for (Cell rs = required; isPair(rs); rs = snd(rs)) {
     Cell entry = fst(rs);
     Cell v = evidenceFrom(available, entryPred(entry), entryOffset(entry));
     if (v == Cell()) cannotDerive(line, context, expr, available, entry);
-    e = ap(e, v);
+    applied = ap(applied, v);
   }
-  return e;
+  return applied;
 }
 
 void bindEvidence(Cell ev, Cell evidence) {

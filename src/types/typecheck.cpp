@@ -144,10 +144,12 @@ void typeMember(const char* context, Cell m, Cell n, Cell head, Cell kinds) {
   Cell classPred = fst(w.resultPreds);
   int classOffset = w.resultOffset;
   if (!matchPred(classPred, classOffset, head, o)) internalError("typeMember1");
-  Cell own = cons(pair(classPred, pair(mkInt(classOffset), checker.tables.memberDictParam)), Cell());
+  Roots roots;
+  Cell& own = roots.hold(cons(pair(classPred, pair(mkInt(classOffset), checker.tables.memberDictParam)), Cell()));
 
   restartGenerics(0);
-  Cell expected = generalise(extractPreds(own), extractTypeVar(v));
+  Cell& expectedPreds = roots.hold(extractPreds(own));
+  Cell& expected = roots.hold(generalise(expectedPreds, extractTypeVar(v)));
 
   for (Cell as = alts; isPair(as); as = snd(as)) {
     typeAlt(fst(as));
@@ -160,7 +162,8 @@ void typeMember(const char* context, Cell m, Cell n, Cell head, Cell kinds) {
   deriveFromContext(line, context, m, own, w.pendingPreds);
 
   restartGenerics(0);
-  Cell inferred = generalise(extractPreds(own), extractTypeVar(v));
+  Cell& inferredPreds = roots.hold(extractPreds(own));
+  Cell& inferred = roots.hold(generalise(inferredPreds, extractTypeVar(v)));
   if (!sameScheme(expected, inferred)) declaredTooGeneral(line, m, expected, inferred);
 
   for (Cell as = alts; isPair(as); as = snd(as)) prependEvidence(own, fst(as));
@@ -173,15 +176,17 @@ Cell typeCheckExp() {
   enterScope();
   scriptLists.inputExpr = typeExpr(0, scriptLists.inputExpr);
   unmarkAll();
-  Cell type = extractType(w.resultType, w.resultOffset);
+  Roots roots;
+  Cell& type = roots.hold(extractType(w.resultType, w.resultOffset));
   if (splitPreds(0, "expression", scriptLists.inputExpr, Cell()) != Cell()) internalError("typeCheckExp");
   w.pendingPreds = simplifyPreds(w.pendingPreds);
-  Cell scheme = generalise(extractPreds(w.pendingPreds), type);
+  Cell& preds = roots.hold(extractPreds(w.pendingPreds));
+  Cell& scheme = roots.hold(generalise(preds, type));
   if (w.pendingPreds != Cell()) {
     Cell e = scriptLists.inputExpr;
     if (cellKind(e) != LAMBDA) e = ap(LAMBDA, pair(Cell(), pair(mkInt(0), e)));
-    prependEvidence(w.pendingPreds, snd(e));
     scriptLists.inputExpr = e;
+    prependEvidence(w.pendingPreds, snd(e));
   }
   resetChecker();
   return scheme;

@@ -33,8 +33,7 @@ void checkMain(Cell mainName) {
 
 int main(int argc, char** argv) {
   installHost(wendcHost);
-  int stackBase = 0;
-  recordStackTop(&stackBase);
+  raiseStackLimit();
   std::printf("Wendle->C Version %s\n\n", WENDC_VERSION);
   std::fflush(stdout);
   installInterruptHandler();

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Long enough for a start-up under the sanitizers or the collector's stress
-// mode on a busy machine; a passing test never waits for it.
+// Long enough for a start-up under the sanitizers or the root check on a busy
+// machine; a passing test never waits for it.
 constexpr auto PATIENCE = std::chrono::seconds(90);
 
 // The terminal's bytes with their control characters spelt out.

@@ -77,39 +77,7 @@ void checkNoInternalError(const std::string& output) {
   finding("INTERNAL ERROR", output);
 }
 
-// The command loop wipes 2 MB of dead native stack before each command, enough
-// for the deepest recursion of an ordinary build; the fuzzer's instrumented
-// frames are several times larger, so a run wipes more first, or Cells left by
-// the previous input's recursion would be taken for roots by the collector.
-__attribute__((noinline)) void wipeDeadStack() {
-  char dead[24 << 20];
-  explicit_bzero(dead, sizeof dead);
-}
-
-// Between two inputs libFuzzer's own frames fill the stack below the target's
-// entry with words that look like Cells; the frames of the next run, above the
-// command loop's own wipe, would keep them in their padding.
-__attribute__((noinline)) void wipeNearStack() {
-  char dead[256 << 10];
-  explicit_bzero(dead, sizeof dead);
-}
-
-// The collector scans the native stack up to a local of the caller's frame.
-// Only an input of some size can recurse that deep; the wipe costs a few
-// milliseconds. The runs of an input and those of the next one wipe after it.
-constexpr std::size_t DEEP_INPUT = 1024;
-std::size_t currentInputSize = 0;
-std::size_t previousInputSize = 0;
-std::string currentInput;  // shown with a failure that a retry mended
-
-// recordStackTop also raises the stack limit that the wipe needs.
-void enterRun(int* top) {
-  recordStackTop(top);
-  if (currentInputSize > DEEP_INPUT || previousInputSize > DEEP_INPUT)
-    wipeDeadStack();
-  else
-    wipeNearStack();
-}
+std::string currentInput;  // shown with a finding of the session check
 
 // A little processor time, then the keyboard interrupt.
 void armAlarm(bool on) {
@@ -158,8 +126,6 @@ void finding(const char* what, const std::string& output) {
 }
 
 void startInput(const unsigned char* data, std::size_t size) {
-  previousInputSize = currentInputSize;
-  currentInputSize = size;
   currentInput.assign(reinterpret_cast<const char*>(data), size < 300 ? size : 300);
 }
 
@@ -183,18 +149,13 @@ void startSession() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGVTALRM, &action, nullptr);
   savedToggles = toggles;
-  int top = 0;
-  enterRun(&top);
+  raiseStackLimit();
   std::string output = runWithInput("");
   if (output.find("Type :? for help") == std::string::npos) finding("the prelude did not load", output);
   savedToggles = toggles;
 }
 
-std::string runCommands(const std::string& lines) {
-  int top = 0;
-  enterRun(&top);
-  return runWithInput(lines);
-}
+std::string runCommands(const std::string& lines) { return runWithInput(lines); }
 
 std::string writeScratchFile(const char* name, const unsigned char* data, std::size_t size) {
   std::FILE* f = __real_fopen(name, "wb");
@@ -205,8 +166,6 @@ std::string writeScratchFile(const char* name, const unsigned char* data, std::s
 }
 
 void parseOnly(const std::string& file, std::size_t size) {
-  int top = 0;
-  enterRun(&top);
   std::FILE* out = fmemopen(outputBuffer.data(), OUTPUT_LIMIT, "w");
   std::FILE* saved = stdout;
   stdout = out;
@@ -233,31 +192,11 @@ void parseOnly(const std::string& file, std::size_t size) {
   checkNoInternalError(output);
 }
 
-// A failure of 1+2 is retried once on a wiped stack. The collector's
-// conservative scan of the native stack can keep garbage of earlier inputs alive
-// for a while (a known limit until roots are precise), so a retry that fails
-// only for want of heap is noted; a session that stays short of heap for
-// several inputs in a row, or any other failure, is a finding.
+// Whatever an input did, the next command starts afresh: what the input left in
+// the heap is garbage, and the tables are back at the prelude's mark.
 void checkSessionStillWorks() {
-  constexpr int SHORT_OF_HEAP_IN_A_ROW = 4;
-  static int shortOfHeap = 0;
   std::string output = runCommands("1+2");
-  if (output.find("? 3\n") != std::string::npos) {
-    shortOfHeap = 0;
-    return;
-  }
-  previousInputSize = currentInputSize = DEEP_INPUT + 1;
-  std::string again = runCommands("1+2");
-  if (again.find("? 3\n") != std::string::npos) {
-    shortOfHeap = 0;
-    std::fprintf(stderr, "wendle fuzz: 1+2 failed once, then worked on a wiped stack, after:\n%s\n--\n%s\n----\n",
-                 currentInput.c_str(), output.substr(0, 300).c_str());
-    return;
-  }
-  bool heapOnly = again.find("Garbage collection fails to reclaim sufficient space") != std::string::npos;
-  if (!heapOnly || ++shortOfHeap >= SHORT_OF_HEAP_IN_A_ROW) finding("1+2 no longer prints 3", output + again);
-  std::fprintf(stderr, "wendle fuzz: 1+2 short of heap (%d in a row), after:\n%s\n----\n", shortOfHeap,
-               currentInput.c_str());
+  if (output.find("? 3\n") == std::string::npos) finding("1+2 no longer prints 3", output + "\nafter:\n" + currentInput);
 }
 
 }  // namespace fuzz

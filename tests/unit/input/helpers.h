@@ -99,6 +99,7 @@ class InputTest : public Installed {
     try {
       f();
     } catch (const CommandAbort&) {
+      clearStack();  // as the command loop's RESET does after an error
       std::string out = testing::internal::GetCapturedStdout();
       while (!out.empty() && out.back() == '\n') out.pop_back();
       std::size_t at = out.find("ERROR");

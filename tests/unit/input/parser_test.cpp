@@ -251,7 +251,7 @@ class LargeScript : public ParserTest {
 };
 
 TEST_F(LargeScript, ParsesInMilliseconds) {
-#ifdef WENDLE_GC_STRESS
+#ifdef WENDLE_ROOT_CHECK
   const int blocks = 100;  // a collection before every pair makes the full size slow
 #else
   const int blocks = 1000;

@@ -33,7 +33,7 @@ void primProgram(int base) {
   for (; qs != constructors.nameNil; qs = snd(qs)) requests.push_back(snd(fst(qs)));
   Cell out = constructors.nameNil;
   for (int i = static_cast<int>(requests.size()) - 1; i >= 0; i--) {
-    Cell response = PrimsTest::ap2(nth, mkInt(2 * i), responses);
+    Cell response = PrimsTest::ap2(nth, kept::mkInt(2 * i), responses);
     Cell line = PrimsTest::ap3(internals.print, mkInt(0), response, PrimsTest::str("\n"));
     out = PrimsTest::ap2(constructors.nameCons, PrimsTest::ap2(builtins.nameAppendChan, PrimsTest::str("stdout"), line), out);
     out = PrimsTest::ap2(constructors.nameCons, requests[i], out);
@@ -43,7 +43,7 @@ void primProgram(int base) {
 
 // peek responses: a first request that needs the response to itself.
 void primPeek(int base) {
-  Cell first = PrimsTest::ap2(nth, mkInt(0), stackAt(base + 1));
+  Cell first = PrimsTest::ap2(nth, kept::mkInt(0), stackAt(base + 1));
   updateRoot(base, PrimsTest::list({first}));
 }
 

@@ -23,7 +23,7 @@ TEST_P(ClassErrors, Reported) {
 }
 
 const ErrorCase classErrors[] = {
-    {"TypeVariableRequired", [] { recordClass(1, Cell(), apply(con("Eq"), {ap(LIST, var("a"))}), Cell()); },
+    {"TypeVariableRequired", [] { recordClass(1, Cell(), apply(con("Eq"), {kept::ap(LIST, var("a"))}), Cell()); },
      "Type variable required in class header"},
     {"RepeatedClassVariable", [] { recordClass(1, Cell(), apply(con("C"), {var("a"), var("a")}), Cell()); },
      "Repeated type variable \"a\" in class header"},

@@ -12,49 +12,52 @@
 #include "input/input.h"
 #include "static/internal.h"
 #include "support/fixture.h"
+#include "support/kept.h"
 
 namespace trees {
 
-inline Cell var(const char* s) { return ap(IDENT_VAR, textCell(findText(s))); }
-inline Cell opVar(const char* s) { return ap(OPER_VAR, textCell(findText(s))); }
-inline Cell con(const char* s) { return ap(IDENT_CON, textCell(findText(s))); }
-inline Cell opCon(const char* s) { return ap(OPER_CON, textCell(findText(s))); }
+// Every tree built here stays for the whole test (support/kept.h).
+
+inline Cell var(const char* s) { return kept::ap(IDENT_VAR, textCell(findText(s))); }
+inline Cell opVar(const char* s) { return kept::ap(OPER_VAR, textCell(findText(s))); }
+inline Cell con(const char* s) { return kept::ap(IDENT_CON, textCell(findText(s))); }
+inline Cell opCon(const char* s) { return kept::ap(OPER_CON, textCell(findText(s))); }
 
 inline Cell apply(Cell f, std::initializer_list<Cell> args) {
-  for (Cell a : args) f = ap(f, a);
+  for (Cell a : args) f = kept::ap(f, a);
   return f;
 }
-inline Cell infix(Cell op, Cell l, Cell r) { return ap(ap(op, l), r); }
+inline Cell infix(Cell op, Cell l, Cell r) { return kept::ap(kept::ap(op, l), r); }
 inline Cell tuple(std::initializer_list<Cell> xs) { return apply(mkTuple(static_cast<int>(xs.size())), xs); }
 inline Cell arrow(Cell a, Cell b) { return infix(ARROW, a, b); }
 
 // A list in the order given, and one in reverse (the order of declaration lists).
 inline Cell list(std::initializer_list<Cell> xs) {
   Cell r;
-  for (auto it = xs.end(); it != xs.begin();) r = cons(*--it, r);
+  for (auto it = xs.end(); it != xs.begin();) r = kept::cons(*--it, r);
   return r;
 }
 inline Cell reversed(std::initializer_list<Cell> xs) {
   Cell r;
-  for (Cell x : xs) r = cons(x, r);
+  for (Cell x : xs) r = kept::cons(x, r);
   return r;
 }
 
-inline Cell rhs(int line, Cell e) { return pair(mkInt(line), e); }
-inline Cell eqn(Cell lhs, int line, Cell e) { return pair(lhs, rhs(line, e)); }
+inline Cell rhs(int line, Cell e) { return kept::pair(kept::mkInt(line), e); }
+inline Cell eqn(Cell lhs, int line, Cell e) { return kept::pair(lhs, rhs(line, e)); }
 inline Cell sig(int line, std::initializer_list<const char*> names, Cell type) {
   Cell vars;
-  for (const char* n : names) vars = cons(var(n), vars);
-  return ap(TYPE_SIG_ITEM, pair(mkInt(line), pair(vars, type)));
+  for (const char* n : names) vars = kept::cons(var(n), vars);
+  return kept::ap(TYPE_SIG_ITEM, kept::pair(kept::mkInt(line), kept::pair(vars, type)));
 }
-inline Cell where(Cell decls, Cell inner) { return ap(LET_IN, pair(decls, inner)); }
-inline Cell let(Cell decls, Cell body) { return ap(LET_IN, pair(decls, body)); }
-inline Cell lambda(Cell pats, int line, Cell body) { return ap(LAMBDA, pair(pats, rhs(line, body))); }
-inline Cell literal(std::initializer_list<Cell> xs) { return ap(LIST_LITERAL, list(xs)); }
+inline Cell where(Cell decls, Cell inner) { return kept::ap(LET_IN, kept::pair(decls, inner)); }
+inline Cell let(Cell decls, Cell body) { return kept::ap(LET_IN, kept::pair(decls, body)); }
+inline Cell lambda(Cell pats, int line, Cell body) { return kept::ap(LAMBDA, kept::pair(pats, rhs(line, body))); }
+inline Cell literal(std::initializer_list<Cell> xs) { return kept::ap(LIST_LITERAL, list(xs)); }
 inline Cell comprehension(Cell e, std::initializer_list<Cell> quals) {
-  return ap(COMPREHENSION, pair(e, list(quals)));
+  return kept::ap(COMPREHENSION, kept::pair(e, list(quals)));
 }
-inline Cell generator(Cell p, Cell e) { return ap(GENERATOR, pair(p, e)); }
+inline Cell generator(Cell p, Cell e) { return kept::ap(GENERATOR, kept::pair(p, e)); }
 
 // The recording done while a script is parsed, returning the new entry.
 inline Cell recordTycon(int line, Cell lhs, Cell rhs, Cell what) {
@@ -62,11 +65,11 @@ inline Cell recordTycon(int line, Cell lhs, Cell rhs, Cell what) {
   return fst(scriptLists.tyconDefns);
 }
 inline Cell recordClass(int line, Cell context, Cell head, Cell body) {
-  classDefn(line, pair(context, head), body);
+  classDefn(line, kept::pair(context, head), body);
   return fst(scriptLists.classDefns);
 }
 inline Cell recordInstance(int line, Cell context, Cell head, Cell body) {
-  instDefn(line, pair(context, head), body);
+  instDefn(line, kept::pair(context, head), body);
   return fst(scriptLists.instDefns);
 }
 

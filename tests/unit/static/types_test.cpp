@@ -19,7 +19,7 @@ TEST_P(TypeErrors, Reported) {
 const ErrorCase typeErrors[] = {
     {"RepeatedTypeVariable", [] { synonym(1, apply(con("T"), {var("a"), var("a")}), var("a")); },
      "Repeated type variable \"a\" on left hand side"},
-    {"RecursiveSynonym", [] { synonym(1, con("T"), ap(LIST, con("T"))); }, "Recursive type synonym \"T\""},
+    {"RecursiveSynonym", [] { synonym(1, con("T"), kept::ap(LIST, con("T"))); }, "Recursive type synonym \"T\""},
     {"MutuallyRecursiveSynonyms",
      [] {
        synonym(1, con("A"), con("B"));
@@ -29,7 +29,7 @@ const ErrorCase typeErrors[] = {
     {"CycleClosesAtItsFirstSynonym",
      [] {
        synonym(1, con("A"), apply(con("B"), {}));
-       synonym(2, con("B"), ap(LIST, con("C")));
+       synonym(2, con("B"), kept::ap(LIST, con("C")));
        synonym(3, con("C"), arrow(UNIT, con("A")));
      },
      "Type synonyms \"A\" and \"C\" are mutually recursive"},

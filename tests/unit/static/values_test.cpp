@@ -26,12 +26,12 @@ TEST_P(ValueErrors, Reported) {
 }
 
 const ErrorCase valueErrors[] = {
-    {"NPlusZero", [] { values({eqn(apply(var("f"), {infix(opVar("+"), var("n"), mkInt(0))}), 1, var("n"))}); },
+    {"NPlusZero", [] { values({eqn(apply(var("f"), {infix(opVar("+"), var("n"), kept::mkInt(0))}), 1, var("n"))}); },
      "Integer k in (n+k) pattern must be > 0"},
     {"NPlusVariable",
      [] { values({eqn(apply(var("f"), {infix(opVar("+"), var("n"), var("x"))}), 1, var("n"))}); },
      "Second argument in (n+k) pattern must be an integer"},
-    {"OneTimesN", [] { values({eqn(apply(var("f"), {infix(opVar("*"), mkInt(1), var("n"))}), 1, var("n"))}); },
+    {"OneTimesN", [] { values({eqn(apply(var("f"), {infix(opVar("*"), kept::mkInt(1), var("n"))}), 1, var("n"))}); },
      "Integer c in (c*n) pattern must be > 1"},
     {"VariableTimesN",
      [] { values({eqn(apply(var("f"), {infix(opVar("*"), var("c"), var("n"))}), 1, var("n"))}); },
@@ -39,7 +39,7 @@ const ErrorCase valueErrors[] = {
     {"RepeatedVariable", [] { values({eqn(apply(var("f"), {var("x"), var("x")}), 1, var("x"))}); },
      "Repeated variable \"x\" in pattern"},
     {"RepeatedInAsPattern",
-     [] { values({eqn(apply(var("f"), {ap(AS_PATTERN, pair(var("x"), var("x")))}), 1, var("x"))}); },
+     [] { values({eqn(apply(var("f"), {kept::ap(AS_PATTERN, kept::pair(var("x"), var("x")))}), 1, var("x"))}); },
      "Repeated variable \"x\" in pattern"},
     {"ConstructorArity",
      [] { values({eqn(apply(var("f"), {apply(con("Just"), {var("x"), var("y")})}), 1, var("x"))}); },
@@ -54,10 +54,10 @@ const ErrorCase valueErrors[] = {
      "\"Foo\" is not a constructor function"},
     {"VariableApplied", [] { values({eqn(apply(var("f"), {apply(var("g"), {var("x")})}), 1, var("x"))}); },
      "Illegal pattern syntax"},
-    {"FloatPattern", [] { values({eqn(apply(var("f"), {mkFloat(1.5)}), 1, UNIT)}); }, "Illegal pattern syntax"},
+    {"FloatPattern", [] { values({eqn(apply(var("f"), {kept::mkFloat(1.5)}), 1, UNIT)}); }, "Illegal pattern syntax"},
     // f x + 1 = e defines (+), whose first argument is no pattern.
     {"OperatorEquation",
-     [] { values({eqn(infix(opVar("+"), apply(var("f"), {var("x")}), mkInt(1)), 1, UNIT)}); },
+     [] { values({eqn(infix(opVar("+"), apply(var("f"), {var("x")}), kept::mkInt(1)), 1, UNIT)}); },
      "Illegal pattern syntax"},
     {"DifferentArities",
      [] { values({eqn(apply(var("f"), {var("x")}), 1, UNIT), eqn(apply(var("f"), {var("x"), var("y")}), 2, UNIT)}); },
@@ -75,7 +75,7 @@ const ErrorCase valueErrors[] = {
     {"NilLhs",
      [] { values({eqn(addPrimCfun("[]", 0, 0, Cell()), 1, UNIT)}); },
      "Improper left hand side"},
-    {"IntegerLhs", [] { values({eqn(mkInt(1), 1, var("x"))}); }, "Improper left hand side"},
+    {"IntegerLhs", [] { values({eqn(kept::mkInt(1), 1, var("x"))}); }, "Improper left hand side"},
     {"SignatureWithoutBody", [] { values({sig(1, {"x", "y"}, UNIT), eqn(var("x"), 2, UNIT)}); },
      "Type declaration for variable \"y\" with no body"},
     {"RepeatedSignature",
@@ -90,18 +90,18 @@ const ErrorCase valueErrors[] = {
     {"UndefinedVariable", [] { values({eqn(var("g"), 1, var("y"))}); }, "Undefined variable \"y\""},
     {"UndefinedInGuard",
      [] {
-       values({pair(var("g"), ap(GUARD_LIST, list({pair(mkInt(1), pair(var("z"), UNIT))})))});
+       values({kept::pair(var("g"), kept::ap(GUARD_LIST, list({kept::pair(kept::mkInt(1), kept::pair(var("z"), UNIT))})))});
      },
      "Undefined variable \"z\""},
     {"WildcardInExpression", [] { values({eqn(var("g"), 1, WILDCARD)}); }, "Illegal `_' in expression"},
     {"AsPatternInExpression",
-     [] { values({eqn(var("g"), 1, ap(AS_PATTERN, pair(var("x"), var("y"))))}); },
+     [] { values({eqn(var("g"), 1, kept::ap(AS_PATTERN, kept::pair(var("x"), var("y"))))}); },
      "Illegal `@' in expression"},
-    {"LazyPatternInExpression", [] { values({eqn(var("g"), 1, ap(LAZY_PATTERN, var("x")))}); },
+    {"LazyPatternInExpression", [] { values({eqn(var("g"), 1, kept::ap(LAZY_PATTERN, var("x")))}); },
      "Illegal `~' in expression"},
     {"RedefinedPreludeName",
      [] {
-       name(newName(findText("map"))).defn = pair(UNIT, UNIT);
+       name(newName(findText("map"))).defn = kept::pair(UNIT, UNIT);
        values({eqn(apply(var("map"), {var("x")}), 1, var("x"))});
      },
      "Attempt to redefine variable \"map\""},

@@ -2,20 +2,20 @@
 
 using GcTest = Installed;
 
-#ifndef WENDLE_GC_STRESS
+#ifndef WENDLE_ROOT_CHECK
 TEST_F(GcTest, TheHeapHoldsHeapSizePairsBeforeACollection) {
   int free = 0;
-  for (Cell c = heap.freeList; isPair(c); c = snd(c)) free++;
+  for (Cell c = heap.freeList; isPair(c); c = nextFree(c)) free++;
   EXPECT_EQ(free + static_cast<int>(heap.cellsAllocated), MIN_HEAP);
-  for (int i = 0; i < free; i++) makePair(NIL, NIL);
+  for (int i = 0; i < free; i++) ::makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 0);
-  makePair(NIL, NIL);
+  ::makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 1);
 }
 
 TEST_F(GcTest, TooLittleReclaimedIsAnError) {
   push(NIL);
-  EXPECT_THROW(for (;;) stackAt(0) = cons(NIL, stackAt(0)), CommandAbort);
+  EXPECT_THROW(for (;;) stackAt(0) = ::cons(NIL, stackAt(0)), CommandAbort);
 }
 #endif
 
@@ -26,7 +26,7 @@ TEST_F(GcTest, TheFreeListStartsWithTheLastPairSwept) {
   Cell c = heap.freeList;
   ASSERT_TRUE(isPair(c));
   int count = 1;
-  for (Cell next = snd(c); isPair(next); c = next, next = snd(next), count++) ASSERT_GT(next.raw, c.raw);
+  for (Cell next = nextFree(c); isPair(next); c = next, next = nextFree(next), count++) ASSERT_GT(next.raw, c.raw);
   EXPECT_GT(count, 1000);
 }
 
@@ -57,8 +57,7 @@ __attribute__((noinline)) int openAndForget() {
 }
 }  // namespace
 
-// A conservative scan may keep one or two abandoned references alive, but a full
-// table of abandoned files is emptied by the collection that openFile runs.
+// A full table of abandoned files is emptied by the collection that openFile runs.
 TEST_F(GcTest, AbandonedFilesAreClosedWhenTheTableIsFull) {
   for (int i = 0; i < 3 * NUM_FILES; i++) ASSERT_GE(openAndForget(), 0);
 }

@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "base/report.h"
 #include "storage/storage.h"
+#include "support/kept.h"
 
 class Installed : public testing::Test {
  protected:
@@ -15,4 +16,14 @@ class Installed : public testing::Test {
     controlBroadcast(Control::INSTALL);
     controlBroadcast(Control::RESET);
   }
+
+  // What a test builds itself stays for the whole test (support/kept.h).
+  static Cell ap(Cell f, Cell x) { return kept::ap(f, x); }
+  static Cell pair(Cell f, Cell s) { return kept::pair(f, s); }
+  static Cell cons(Cell x, Cell xs) { return kept::cons(x, xs); }
+  static Cell makePair(Cell f, Cell s) { return kept::makePair(f, s); }
+  static Cell mkInt(int n) { return kept::mkInt(n); }
+  static Cell mkFloat(double x) { return kept::mkFloat(x); }
+  static Cell ap2(Cell f, Cell a, Cell b) { return kept::ap2(f, a, b); }
+  static Cell triple(Cell a, Cell b, Cell c) { return kept::triple(a, b, c); }
 };

@@ -23,7 +23,7 @@ class Lifting : public TranslateFixture {
     Cell group = readGroup(text);
     for (Cell bs = group; isPair(bs); bs = snd(bs))
       if (isVarCell(fst(fst(bs))) && findName(textOf(fst(fst(bs)))) == NIL) newName(textOf(fst(fst(bs))));
-    for (Cell bs = translateBindingGroup(group); isPair(bs); bs = snd(bs)) compileGlobalFunction(fst(bs));
+    for (Cell bs = keep(translateBindingGroup(group)); isPair(bs); bs = snd(bs)) compileGlobalFunction(fst(bs));
     return results();
   }
 };

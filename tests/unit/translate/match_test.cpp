@@ -15,7 +15,7 @@ std::string matched(Cell alts) {
   for (Cell as = alts; isPair(as); as = snd(as)) {
     Cell alt = fst(as);
     setSnd(alt, translateRhs(snd(alt)));
-    rows = cons(withScope(Cell(), alt), rows);
+    rows = kept::cons(keep(withScope(Cell(), alt)), rows);
   }
   rows = rev(rows);
   int arity = length(fst(fst(alts)));

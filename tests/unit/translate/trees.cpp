@@ -1,6 +1,6 @@
 // The bracketed test notation for checked trees, and the printer of core,
-// matched and lifted trees. Lists are built in Cell locals so that every cell
-// stays visible to the collector's stack scan while the reader allocates.
+// matched and lifted trees. What the reader builds stays for the whole test
+// (support/kept.h).
 #include "trees.h"
 
 #include <cctype>
@@ -11,6 +11,7 @@
 #include "base/options.h"
 #include "code/primitives.h"
 #include "driver/driver.h"
+#include "support/kept.h"
 #include "translate/translate.h"
 #include "types/types.h"
 
@@ -18,6 +19,11 @@ namespace {
 
 struct Reader {
   const char* s;
+
+  static Cell ap(Cell f, Cell x) { return kept::ap(f, x); }
+  static Cell pair(Cell f, Cell x) { return kept::pair(f, x); }
+  static Cell cons(Cell x, Cell xs) { return kept::cons(x, xs); }
+  static Cell mkInt(int n) { return kept::mkInt(n); }
 
   void skip() {
     while (std::isspace(static_cast<unsigned char>(*s))) s++;
@@ -502,7 +508,7 @@ Cell readAlternatives(const char* text) {
   Cell acc;
   while (!r.at('\0')) {
     Cell alt = r.alternative();
-    acc = cons(alt, acc);
+    acc = kept::cons(alt, acc);
   }
   return rev(acc);
 }
@@ -538,13 +544,14 @@ void TranslateFixture::SetUp() {
   builtins.nameZero = newName(findText("zero"));
   toggles.conformality = 1;
   generated.clear();
-  Host capturing = host();
+  saved = host();
+  Host capturing = saved;
   capturing.generateCode = capture;
   installHost(capturing);
 }
 
 void TranslateFixture::TearDown() {
-  installHost(interpreterHost);
+  installHost(saved);
   toggles = Toggles{};
   builtins = Builtins{};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/host.h"
 #include "storage/storage.h"
 #include "support/fixture.h"
 
@@ -41,4 +42,5 @@ class TranslateFixture : public Installed {
   static std::vector<Supercombinator> generated;
   static int capture(Cell n, int arity, Cell body);
   Cell nameJust, nameNothing, namePair;
+  Host saved;  // the host the tests run on, restored after each test
 };

@@ -27,7 +27,7 @@ class DictionariesTest : public InferTest {
   // Available entries for a context over the fresh variable a (entry v).
   Cell available(const char* context, int& v) {
     v = allocTypeVars(1);
-    return contextEntries(r.context(context), v);
+    return keep(contextEntries(r.context(context), v));
   }
 };
 
@@ -92,12 +92,12 @@ TEST_F(DictionariesTest, AMissingInstanceIsReportedWithTheRequestThatNeededIt) {
 
 TEST_F(DictionariesTest, ClosedPendingPredicatesGetTheirDictionaries) {
   int v = allocTypeVars(2);
-  Cell closed = addPred(r.type("Eq [Int]"), 0);
-  Cell open = addPred(r.type("Eq a"), v);
-  Cell fixed = addPred(r.type("Ord a"), v + 1);
+  Cell closed = keep(addPred(r.type("Eq [Int]"), 0));
+  Cell open = keep(addPred(r.type("Eq a"), v));
+  Cell fixed = keep(addPred(r.type("Ord a"), v + 1));
   unmarkAll();
   markTypeVar(v + 1);
-  Cell deferred = splitPreds(0, "expression", var("x"), NIL);
+  Cell deferred = keep(splitPreds(0, "expression", var("x"), NIL));
   EXPECT_TRUE(isTagged(closed, DICT_REF));
   EXPECT_EQ(snd(closed), snd(dictFor("Eq [Int]")));
   ASSERT_EQ(length(checker.work.pendingPreds), 1);
@@ -109,14 +109,14 @@ TEST_F(DictionariesTest, ClosedPendingPredicatesGetTheirDictionaries) {
 TEST_F(DictionariesTest, EvidenceIsSelectedFromSuperclassAndContextDictionaries) {
   int v;
   Cell ords = available("Ord a", v);
-  Cell ev = evidenceFrom(ords, r.type("Eq a"), v);
+  Cell ev = keep(evidenceFrom(ords, r.type("Eq a"), v));
   ASSERT_EQ(cellKind(ev), APPLICATION);
   EXPECT_EQ(fst(ev), mkSelector(2)) << "Ord has one member, then its superclass";
   EXPECT_EQ(snd(ev), entryEvidence(fst(ords)));
 
   int w;
   Cell lists = available("Eq [a]", w);
-  ev = evidenceFrom(lists, r.type("Eq a"), w);
+  ev = keep(evidenceFrom(lists, r.type("Eq a"), w));
   ASSERT_EQ(cellKind(ev), APPLICATION);
   EXPECT_EQ(fst(ev), mkSelector(3)) << "Eq has two members, then the instance context";
   EXPECT_EQ(snd(ev), entryEvidence(fst(lists)));
@@ -127,7 +127,7 @@ TEST_F(DictionariesTest, EvidenceIsSelectedFromSuperclassAndContextDictionaries)
 
 TEST_F(DictionariesTest, WithoutAnyEvidenceTheShortestSelectionWins) {
   int v = allocTypeVars(1);
-  Cell entries = contextEntries(r.context("Eq [a], Eq a"), v);
+  Cell entries = keep(contextEntries(r.context("Eq [a], Eq a"), v));
   Cell direct = entryEvidence(fst(snd(entries)));
   Cell first = evidenceFrom(entries, r.type("Eq a"), v);
   EXPECT_EQ(cellKind(first), APPLICATION) << "the first entry that gives it";
@@ -137,11 +137,11 @@ TEST_F(DictionariesTest, WithoutAnyEvidenceTheShortestSelectionWins) {
 
 TEST_F(DictionariesTest, SimplifyingDropsWhatFollowsFromTheRest) {
   int v = allocTypeVars(1);
-  Cell eqEv = addPred(r.type("Eq a"), v);
-  Cell ordEv = addPred(r.type("Ord a"), v);
-  Cell kept = simplifyPreds(checker.work.pendingPreds);
-  ASSERT_EQ(length(kept), 1);
-  EXPECT_EQ(entryEvidence(fst(kept)), ordEv);
+  Cell eqEv = keep(addPred(r.type("Eq a"), v));
+  Cell ordEv = keep(addPred(r.type("Ord a"), v));
+  Cell simplified = keep(simplifyPreds(checker.work.pendingPreds));
+  ASSERT_EQ(length(simplified), 1);
+  EXPECT_EQ(entryEvidence(fst(simplified)), ordEv);
   EXPECT_EQ(fst(eqEv), mkSelector(2));
   EXPECT_EQ(snd(eqEv), ordEv) << "the placeholder now selects from the Ord dictionary";
 }

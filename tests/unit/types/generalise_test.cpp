@@ -8,7 +8,7 @@ std::string typeText(Cell t) {
 
 TEST_F(TypesTest, ExtractionNumbersVariablesInOrderOfAppearance) {
   unmarkAll();
-  Cell t = extractType(r.type("_7 -> _3 -> _7"), 0);
+  Cell t = keep(extractType(r.type("_7 -> _3 -> _7"), 0));
   EXPECT_TRUE(equalTypes(t, r.type("a -> b -> a")));
   EXPECT_EQ(checker.work.genericCount, 2);
   Cell gs = checker.work.genericList;  // newest first
@@ -103,7 +103,7 @@ TEST_F(TypesTest, ResetClearsTheWorkingState) {
 
 // Bindings live only in the table: a collection must keep what they point to.
 [[gnu::noinline]] void bindFreshLists(Cell elem) {
-  for (int n = 0; n < 26; n++) bindTypeVar(n, ap(LIST, elem), 0);
+  for (int n = 0; n < 26; n++) bindTypeVar(n, kept::ap(LIST, elem), 0);
 }
 
 TEST_F(TypesTest, CollectionKeepsBoundTypes) {

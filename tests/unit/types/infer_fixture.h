@@ -34,13 +34,6 @@ class InferTest : public Installed {
 
   static Cell text(const char* s) { return textCell(findText(s)); }
 
-  // Fixtures live in the native heap, which the collector does not scan: a pair
-  // a fixture keeps is held on the control stack as well.
-  static Cell keep(Cell c) {
-    push(c);
-    return c;
-  }
-
   // --- Classes and instances -------------------------------------------------
 
   struct Member {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "storage/storage.h"
+#include "support/kept.h"
 
 class TypeReader {
  public:
@@ -43,6 +44,11 @@ class TypeReader {
   std::string text;
   std::size_t pos = 0;
   bool kinds = false;
+
+  // What is read stays for the whole test (support/kept.h).
+  static Cell ap(Cell f, Cell x) { return kept::ap(f, x); }
+  static Cell pair(Cell f, Cell s) { return kept::pair(f, s); }
+  static Cell mkInt(int n) { return kept::mkInt(n); }
 
   Cell start(const std::string& s, bool kindMode) {
     text = s;

@@ -256,7 +256,7 @@ TEST_F(TypesTest, KindCaches) {
   EXPECT_EQ(starKind(0), STAR);
   EXPECT_EQ(starKind(3), starKind(3));
   EXPECT_EQ(showKind(starKind(3)), "* -> * -> * -> *");
-  Cell big = starKind(12);
+  Cell big = keep(starKind(12));
   EXPECT_NE(starKind(12), big);  // built afresh beyond the cache
   EXPECT_TRUE(sameKind(starKind(12), big));
   EXPECT_FALSE(sameKind(starKind(11), big));

@@ -1,0 +1,1 @@
+main = interact (map toUpper)
