@@ -22,16 +22,16 @@ static int order(Cell *b, const char *who) {
   *++wrSp = b[1];
   *++wrSp = b[2];
   while (wrSp > mark) {
-    wrStats.reductions++;
+    wrReductions++;
     Cell *const pq = wrSp - 1; /* pq[0] = q, pq[1] = p */
     Cell *const pArgs = wrSp;
-    Cell p = wrEval(pq[1]);
+    Cell p = wrValue(pq[1]);
     long np = wrSp - pArgs;
     int result = EQUAL;
     if (WR_ISINT(p) || isFloat(p) || isChar(p)) {
       int pFloat = isFloat(p);
       float x = pFloat ? wrFloatOf(p) : 0; /* p may move while q is evaluated */
-      Cell q = wrEval(pq[0]);
+      Cell q = wrValue(pq[0]);
       if (wrSp != pArgs + np) wrFail(who);
       if (pFloat) {
         if (!isFloat(q)) wrFail(who);
@@ -52,7 +52,7 @@ static int order(Cell *b, const char *who) {
       continue;
     }
     Cell *const qArgs = wrSp;
-    Cell q = wrEval(pq[0]);
+    Cell q = wrValue(pq[0]);
     long nq = wrSp - qArgs;
     if (!isConstructor(p) || !isConstructor(q)) wrFail(who);
     if (p != q) {
@@ -73,16 +73,14 @@ static int order(Cell *b, const char *who) {
     wrSp = out - 1;
   }
   /* All equal: the interpreter's last look finds the list empty. */
-  wrStats.reductions++;
+  wrReductions++;
   wrSp = mark;
   return EQUAL;
 }
 
-#define GENERIC(fn, who, test)              \
-  static void fn(int mode) {                \
-    (void)mode;                             \
-    Cell *b = wrSp - 2;                     \
-    int c = order(b, who);                  \
+#define GENERIC(fn, who, test)                 \
+  static void fn(Cell *b) {                    \
+    int c = order(b, who);                     \
     wrSetRoot(b, (test) ? WR_TRUE : WR_FALSE); \
   }
 

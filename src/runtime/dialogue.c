@@ -70,14 +70,14 @@ void wrWriteString(FILE *out, Cell s) {
   mark[1] = s;
   wrSp = mark + 1;
   for (;;) {
-    Cell h = wrEval(mark[1]);
+    Cell h = wrValue(mark[1]);
     if (h == WR_NIL && wrSp == mark + 1) break;
     if (h != WR_CONS || wrSp != mark + 3) wrInternal("runtime type error");
     Cell c = mark[3];
     mark[1] = mark[2];
     mark[2] = c;
     wrSp = mark + 2;
-    Cell ch = wrEval(mark[2]);
+    Cell ch = wrValue(mark[2]);
     if ((uint32_t)(ch - WR_CHAR) > 255u || wrSp != mark + 2) wrInternal("runtime type error");
     putc_unlocked(ch - WR_CHAR, out);
     wrSp = mark + 1;
@@ -93,7 +93,7 @@ static int evalText(Cell s, char text[257]) {
   wrSp = mark + 1;
   int n = 0;
   for (;;) {
-    Cell h = wrEval(mark[1]);
+    Cell h = wrValue(mark[1]);
     if (h == WR_NIL && wrSp == mark + 1) break;
     if (h != WR_CONS || wrSp != mark + 3 || n == 256) {
       wrSp = mark;
@@ -103,7 +103,7 @@ static int evalText(Cell s, char text[257]) {
     mark[1] = mark[2];
     mark[2] = c;
     wrSp = mark + 2;
-    Cell ch = wrEval(mark[2]);
+    Cell ch = wrValue(mark[2]);
     if ((uint32_t)(ch - WR_CHAR) > 255u || wrSp != mark + 2) {
       wrSp = mark;
       return 0;
@@ -127,9 +127,7 @@ static Cell stringValue(const char *s) {
 
 /* --- Standard input and files -------------------------------------------- */
 
-static void pInput(int mode) {
-  (void)mode;
-  Cell *b = wrSp - 1;
+static void pInput(Cell *b) {
   wrFlushBeforeInput();
   int c = getchar_unlocked();
   if (dialogue.echoOff && c == '\r') c = '\n';
@@ -139,7 +137,7 @@ static void pInput(int mode) {
     return;
   }
   heap(1);
-  Cell rest = wrPair(WR_FUN + WR_FUN_INPUT, WR_UNIT);
+  Cell rest = wrPair(WR_INPUT, WR_UNIT);
   wrSetRootAp(b, wrRoots[WR_ROOT_CHARS + c], rest);
 }
 
@@ -154,9 +152,7 @@ static int isDirectory(const char *path) {
 }
 
 /* primFopen name failure success */
-static void pFopen(int mode) {
-  (void)mode;
-  Cell *b = wrSp - 3;
+static void pFopen(Cell *b) {
   char path[257];
   Cell contents = evalText(b[3], path) ? wrOpenFile(path) : 0;
   if (!contents) {
@@ -228,7 +224,7 @@ static Cell readChan(Cell *r) {
   if (dialogue.stdinUsed) return failure(READ_ERROR, &r[1]);
   dialogue.stdinUsed = 1;
   heap(2);
-  return wrPair(mkCfun(STR), wrPair(WR_FUN + WR_FUN_INPUT, WR_UNIT));
+  return wrPair(mkCfun(STR), wrPair(WR_INPUT, WR_UNIT));
 }
 
 static Cell appendChan(Cell *r) {
@@ -251,7 +247,7 @@ static Cell appendChan(Cell *r) {
 }
 
 static Cell echo(Cell *r) {
-  Cell b = wrEval(r[1]);
+  Cell b = wrValue(r[1]);
   if (dialogue.stdinUsed) return failureText(OTHER_ERROR, stdinInUse);
   if (dialogue.echoDone) return failureText(OTHER_ERROR, repeatedEcho);
   if (b == WR_FALSE)
@@ -317,7 +313,7 @@ _Noreturn void wrDialogueError(Cell request) {
 void wrRunDialogue(int mainIndex) {
   wrSp = wrStack;
   heap(5);
-  Cell program = wrFuns[WR_FUN_SC + mainIndex].arity == 0 ? wrPair(WR_CAF, mainIndex) : WR_SC(mainIndex);
+  Cell program = wrFuns[WR_FUN_SC + mainIndex].arity == 0 ? wrPair(WR_CAF, mainIndex) : wrScCell(mainIndex);
   Cell pending = wrPair(primError, wrStringCell(beforeRequest));
   Cell placeholder = wrPair(WR_IND, pending);
   wrRoots[WR_ROOT_PENDING] = pending;
@@ -325,14 +321,14 @@ void wrRunDialogue(int mainIndex) {
   for (;;) {
     Cell *const base = wrStack;
     wrSp = base;
-    Cell h = wrEval(wrRoots[WR_ROOT_REQUESTS]);
+    Cell h = wrValue(wrRoots[WR_ROOT_REQUESTS]);
     if (h == WR_NIL && wrSp == base) break;
     if (h != WR_CONS || wrSp != base + 2) wrInternal("Type error during Dialogue");
     Cell request = base[2];
     wrRoots[WR_ROOT_REQUESTS] = base[1];
     base[1] = request;
     wrSp = base + 1;
-    Cell r = wrEval(base[1]);
+    Cell r = wrValue(base[1]);
     Cell answer = carryOut(base + 1, r, wrSp - (base + 1));
     base[1] = answer;
     wrSp = base + 1;
@@ -349,7 +345,7 @@ void wrRunDialogue(int mainIndex) {
 
 void wrInstallDialogue(void) {
   wrFuns[59].code = pFopen;
-  wrFuns[WR_FUN_INPUT] = (WrFunction){pInput, 1, 0, "primInput"};
+  wrFuns[WR_FUN_INPUT] = (WrFunction){pInput, 1};
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
   signal(SIGHUP, onSignal);

@@ -1,19 +1,20 @@
-/* eval.c: the evaluator. It unwinds an application spine onto the stack,
- * calls a function applied to enough arguments on a frame made of the spine,
- * runs a constant's code once, expands string literals and files one
- * character at a time, and stops at a weak head normal form with the value's
- * arguments on the stack, the first on top. */
+/* eval.c: the evaluator. It brings a Cell to weak head normal form with the
+ * value's arguments on the stack, the first on top: the usual shapes at once
+ * (a function applied to exactly one to three arguments is called on a frame
+ * built where unwinding would build it, an inline primitive computes its
+ * result), every other one by unwinding the spine onto the stack, calling a
+ * function applied to enough arguments on a frame made of the spine, running
+ * a constant's code once and expanding string literals and files one
+ * character at a time. */
 #include <string.h>
 
 #include "internal.h"
 
-Cell wrStack[WR_STACK_SIZE];
+Cell wrStack[WR_STACK_SIZE + WR_STACK_MARGIN];
 Cell *wrSp = wrStack;
-Cell *wrStackLimit = wrStack + WR_STACK_SIZE - 1;
-Cell wrHead;
 char *wrCStackLimit;
-WrFunction *wrFuns;
-long wrNumFuns;
+WrFunction wrFuns[WR_MAX_FUNS];
+unsigned long wrReductions;
 
 /* String literals are kept as their place relative to one address of the
  * program's image, so that a pair's snd can hold it. */
@@ -82,7 +83,7 @@ int wrDictSlow(Cell d) {
 }
 
 void wrEnsureStack(int entries) {
-  if (wrSp + entries > wrStackLimit) wrStackOverflow();
+  if (wrSp + entries > WR_STACK_LIMIT) wrStackOverflow();
 }
 
 /* One character of a string literal. A backslash followed by a backslash is
@@ -112,11 +113,19 @@ static Cell expandString(Cell c) {
 }
 
 static inline void probeCStack(void) {
-  if ((char *)__builtin_frame_address(0) < wrCStackLimit) wrStackOverflow();
+  if (wrCStackLow()) wrStackOverflow();
 }
 
-/* The strict primitives on two Ints or two Chars, done in the evaluator's
- * loop without a frame. Division by zero fails. */
+static inline Super *codeOf(Cell fun) { return wrCodeOf(fun); }
+
+static inline int arityOf(Cell fun) {
+  int kind = WR_KIND(fun);
+  if (kind < WR_KIND_BIG) return kind;
+  return kind >= WR_KIND_OP ? 2 : wrFuns[WR_FUNINDEX(fun)].arity;
+}
+
+/* The strict primitives on two Ints or two Chars, done in the evaluator
+ * without a frame. Division by zero fails. */
 static Cell division(int op, int a, int b);
 
 static inline Cell binaryResult(int op, Cell x, Cell y) {
@@ -159,53 +168,80 @@ static Cell division(int op, int a, int b) {
 /* A value that needs no evaluation, seen through one indirection; 0 if the
  * cell needs evaluating. */
 static inline Cell valueOf(Cell c) {
-  if (c < 0) {
-    if (WR_F(c) != WR_IND) return 0;
-    c = WR_S(c);
-    if (c < 0) return 0;
-  }
-  return WR_ISFUN(c) ? 0 : c;
+  if (WR_ISVALUE(c)) return c;
+  if (c >= 0 || WR_F(c) != WR_IND) return 0;
+  c = WR_S(c);
+  return WR_ISVALUE(c) ? c : 0;
 }
 
 /* The value of a cell that is a value already, or an inline primitive
  * applied to two such values (then computed and its root updated); 0 if the
  * cell needs the evaluator. */
 static inline Cell quickValue(Cell c) {
-  Cell v = valueOf(c);
-  if (v || c >= 0) return v;
+  if (WR_ISVALUE(c)) return c;
+  if (c >= 0) return 0;
   Cell f = WR_F(c);
+  if (f == WR_IND) {
+    Cell v = WR_S(c);
+    return WR_ISVALUE(v) ? v : 0;
+  }
   if (f >= 0) return 0;
   Cell g = WR_F(f);
-  if (!WR_ISFUN(g)) return 0;
-  int op = wrFuns[g - WR_FUN].op;
-  if (!op) return 0;
+  if (!WR_ISFUN(g) || WR_KIND(g) < WR_KIND_OP) return 0;
   Cell x = valueOf(WR_S(f));
-  Cell y = x ? valueOf(WR_S(c)) : 0;
+  if (!x) return 0;
+  Cell y = valueOf(WR_S(c));
   if (!y) return 0;
-  wrStats.reductions++;
-  v = binaryResult(op, x, y);
+  wrReductions++;
+  Cell v = binaryResult(WR_KIND(g) - WR_KIND_OP, x, y);
   WR_F(c) = WR_IND;
   WR_S(c) = v;
   return v;
 }
 
-/* While an inline primitive waits for an argument, three entries above its
- * two spine nodes say where: the base of the evaluation it belongs to, the
- * first argument's value once known, and which argument is awaited. The
- * argument is then evaluated in the same loop, above them. */
-#define WAIT_X(op) ((Cell)(WR_FUN + 2 * (op)))
-#define WAIT_Y(op) ((Cell)(WR_FUN + 2 * (op) + 1))
+/* An inline primitive whose redex root and inner spine node are s[-1] and
+ * s[0] (on the stack, where a collection keeps them up to date). Its
+ * arguments are evaluated, the first first, each above three entries that
+ * record the wait (the first argument's value once known, which argument is
+ * awaited), and the root becomes the result. */
+__attribute__((noinline)) static Cell operate(Cell *s, int op) {
+  Cell x = quickValue(WR_S(s[0]));
+  Cell y = x ? quickValue(WR_S(s[-1])) : 0;
+  if (!y) {
+    if (s + 3 > WR_STACK_LIMIT) wrStackOverflow();
+    s[1] = WR_UNIT;
+    if (!x) {
+      s[2] = WR_UNIT;
+      s[3] = WR_FUNCELL(0, 2 * op);
+      wrSp = s + 3;
+      x = wrEvalSlow(WR_S(s[0]));
+      y = quickValue(WR_S(s[-1]));
+    }
+    if (!y) {
+      s[2] = x;
+      s[3] = WR_FUNCELL(0, 2 * op + 1);
+      wrSp = s + 3;
+      y = wrEvalSlow(WR_S(s[-1]));
+    }
+  }
+  Cell v = binaryResult(op, x, y);
+  Cell root = s[-1];
+  WR_F(root) = WR_IND;
+  WR_S(root) = v;
+  return v;
+}
 
-Cell wrEvalSlow(Cell n) {
-  Cell *sp = wrSp;
-  Cell *const entry = sp;
-  Cell *base = sp;
-  probeCStack();
-  for (;;) {
+/* The general evaluation of n at the stack top e: the spine goes onto the
+ * stack, innermost node on top, and a function applied to enough arguments
+ * is called on a frame made of its innermost spine nodes. Returns the head
+ * of the weak head normal form, or 0 when a call left its root, e[1], with
+ * nothing under it: the root is then evaluated afresh. */
+__attribute__((noinline)) static Cell unwind(Cell n, Cell *const e) {
+  for (Cell *sp = e;;) {
     if (n < 0) {
       Cell f = WR_F(n);
       if ((uint32_t)f >= WR_TAGS) {
-        if (sp >= wrStackLimit) wrStackOverflow();
+        if (sp >= WR_STACK_LIMIT) wrStackOverflow();
         *++sp = n;
         n = f;
         continue;
@@ -223,12 +259,12 @@ Cell wrEvalSlow(Cell n) {
           n = wrReadFileStep(n);
           continue;
         case WR_CAF: {
-          if (sp >= wrStackLimit) wrStackOverflow();
+          if (sp >= WR_STACK_LIMIT) wrStackOverflow();
           Cell *b = ++sp;
           *b = n;
           wrSp = sp;
-          wrStats.reductions++;
-          wrFuns[WR_FUN_SC + WR_S(n)].code(0);
+          wrReductions++;
+          wrFuns[WR_FUN_SC + WR_S(n)].code(b);
           n = *b;
           sp = b - 1;
           continue;
@@ -245,37 +281,18 @@ Cell wrEvalSlow(Cell n) {
           wrInternal("bad cell reached by the evaluator");
       }
     }
-    if (!WR_ISFUN(n)) goto stop;
+    if (WR_ISVALUE(n)) goto stop;
     {
-      int j = n - WR_FUN;
-      if (j >= wrNumFuns) wrInternal("bad function");
-      const WrFunction *fn = &wrFuns[j];
-      int a = fn->arity;
-      if (sp - base < a) goto stop;
-      wrStats.reductions++;
-      if (fn->op) {
-        /* The arguments are the snds of the two innermost spine nodes; the
-         * outer one is the redex root. */
-        Cell x = quickValue(WR_S(sp[0]));
-        Cell y = x ? quickValue(WR_S(sp[-1])) : 0;
-        if (y) {
-          n = binaryResult(fn->op, x, y);
-          Cell root = sp[-1];
-          WR_F(root) = WR_IND;
-          WR_S(root) = n;
-          sp -= 2;
-          continue;
-        }
-        if (sp + 3 > wrStackLimit) wrStackOverflow();
-        sp[1] = (Cell)(base - wrStack);
-        sp[2] = x;
-        sp[3] = x ? WAIT_Y(fn->op) : WAIT_X(fn->op);
-        n = x ? WR_S(sp[-1]) : WR_S(sp[0]);
-        sp += 3;
-        base = sp;
+      int kind = WR_KIND(n);
+      int a = arityOf(n);
+      if (sp - e < a) goto stop;
+      wrReductions++;
+      if (kind >= WR_KIND_OP) {
+        n = operate(sp, kind - WR_KIND_OP);
+        sp -= 2;
         continue;
       }
-      if (sp >= wrStackLimit) wrStackOverflow();
+      if (sp >= WR_STACK_LIMIT) wrStackOverflow();
       /* The a innermost spine nodes become the arguments, the last one at the
        * bottom; the node below them is the redex root. */
       Cell *s = sp + 1;
@@ -283,7 +300,7 @@ Cell wrEvalSlow(Cell n) {
         case 0:
           *s = n;
           wrSp = s;
-          fn->code(0);
+          codeOf(n)(s);
           n = *s;
           sp = s - 1;
           continue;
@@ -304,57 +321,185 @@ Cell wrEvalSlow(Cell n) {
       }
       Cell *b = s - a;
       wrSp = s;
-      fn->code(0);
+      codeOf(n)(b);
       n = *b;
       sp = b - 1;
-      if (sp == entry && n < 0 && WR_F(n) == WR_IND) {
-        /* The usual end: the root became its value. */
-        n = WR_S(n);
-        if (n >= 0 && !WR_ISFUN(n)) {
-          wrSp = sp;
-          return n;
-        }
-      }
+      if (sp == e) return 0;
     }
     continue;
   stop : {
     /* Every spine node is pointed straight at the node inside it, which drops
      * the indirections of the spine, and gives its place to its argument. */
     Cell head = n;
-    for (Cell *t = sp; t > base; t--) {
+    for (Cell *t = sp; t > e; t--) {
       WR_F(*t) = n;
       n = *t;
       *t = WR_S(n);
     }
-    if (base == entry) {
-      wrSp = sp;
-      return head;
-    }
-    /* An inline primitive was waiting for this value. */
-    Cell wait = *base;
-    Cell *frame = base - 2;
-    int op = (wait - WR_FUN) >> 1;
-    Cell x, y;
-    if ((wait - WR_FUN) & 1) {
-      x = frame[1];
-      y = head;
-    } else {
-      x = head;
-      y = quickValue(WR_S(frame[-2]));
-      if (!y) {
-        frame[1] = x;
-        *base = WAIT_Y(op);
-        sp = base;
-        n = WR_S(frame[-2]);
-        continue;
-      }
-    }
-    n = binaryResult(op, x, y);
-    Cell root = frame[-2];
-    WR_F(root) = WR_IND;
-    WR_S(root) = n;
-    sp = frame - 3;
-    base = wrStack + frame[0];
+    wrSp = sp;
+    return head;
   }
+  }
+}
+
+/* Evaluation near the stack's limit, where every push is checked. */
+__attribute__((noinline)) static Cell evalNearLimit(Cell n, Cell *const e) {
+  for (;;) {
+    Cell head = unwind(n, e);
+    if (head) return head;
+    n = e[1];
+    wrSp = e;
+  }
+}
+
+/* An inline primitive evaluated at the stack top e, n = ap(f, y) and
+ * f = ap(op, x), whose arguments are not both values; x is the first
+ * argument's value when it is known, else 0. Each argument that needs it is
+ * evaluated, the first first, above the two spine entries and the three
+ * entries of the wait, where operate() puts them. */
+__attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell f, int op, Cell x) {
+  e[1] = n;
+  e[2] = f;
+  e[3] = WR_UNIT;
+  Cell y = 0;
+  if (!x) {
+    e[4] = WR_UNIT;
+    e[5] = WR_FUNCELL(0, 2 * op);
+    wrSp = e + 5;
+    x = wrEvalSlow(WR_S(f));
+    y = quickValue(WR_S(e[1]));
+  }
+  if (!y) {
+    e[4] = x;
+    e[5] = WR_FUNCELL(0, 2 * op + 1);
+    wrSp = e + 5;
+    y = wrEvalSlow(WR_S(e[1]));
+  }
+  wrSp = e;
+  n = e[1];
+  Cell v = binaryResult(op, x, y);
+  WR_F(n) = WR_IND;
+  WR_S(n) = v;
+  return v;
+}
+
+/* An inline primitive evaluated at the stack top e: n = ap(f, y) and
+ * f = ap(op, x). Arguments that are values, or inline primitives on values,
+ * need no evaluation; the rest is out of line. */
+static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell n, Cell f, int op) {
+  wrReductions++;
+  Cell x = quickValue(WR_S(f));
+  if (x) {
+    Cell y = quickValue(WR_S(n));
+    if (y) {
+      Cell v = binaryResult(op, x, y);
+      WR_F(n) = WR_IND;
+      WR_S(n) = v;
+      return v;
+    }
+  }
+  return primitiveSlow(e, n, f, op, x);
+}
+
+/* The evaluator's copy, out of line so that its entry stays small. */
+__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
+  return primitive(e, n, f, op);
+}
+
+/* The inline evaluation's entry for an inline primitive: n = ap(f, y),
+ * f = ap(op, x). */
+Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
+  Cell *const e = wrSp;
+  if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
+  return primitive(e, n, f, WR_KIND(op) - WR_KIND_OP);
+}
+
+/* Evaluation to weak head normal form, the value's fields left on the stack
+ * (the first on top). The usual shapes are taken here at once: a function
+ * applied to exactly its one, two or three arguments is called on a frame
+ * built where unwinding would build it, and its root is then evaluated in
+ * the same way; an inline primitive evaluates its arguments by recursion on
+ * the stack entries unwinding would use; a constructor's fields are pushed.
+ * Every other shape is unwound. The stack is checked wherever unwinding would
+ * check it. Only the entry e lives across the calls, so that the entry costs
+ * little. */
+Cell wrEvalSlow(Cell n) {
+  Cell *const e = wrSp;
+  probeCStack();
+  if (e + 5 > WR_STACK_LIMIT) return evalNearLimit(n, e);
+  for (;;) {
+    for (;;) {
+      Cell fun;
+      if (n >= 0) {
+        if (WR_ISVALUE(n) || WR_KIND(n) != 0) return n;
+        break; /* a function of no arguments */
+      }
+      Cell f = WR_F(n);
+      if (f < 0) {
+        Cell g = WR_F(f);
+        if (WR_ISFUN(g)) {
+          int kind = WR_KIND(g);
+          if (kind == 2) {
+            e[2] = WR_S(n);
+            e[3] = WR_S(f);
+            wrSp = e + 3;
+            fun = g;
+          } else if (kind >= WR_KIND_OP) {
+            return primitiveAt(e, n, f, kind - WR_KIND_OP);
+          } else {
+            break;
+          }
+        } else if (g >= WR_TAGS) {
+          /* A constructor with two fields. */
+          e[1] = WR_S(n);
+          e[2] = WR_S(f);
+          wrSp = e + 2;
+          return g;
+        } else if (g < 0) {
+          Cell h = WR_F(g);
+          if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
+          e[2] = WR_S(n);
+          e[3] = WR_S(f);
+          e[4] = WR_S(g);
+          wrSp = e + 4;
+          fun = h;
+        } else {
+          break;
+        }
+      } else if (WR_ISFUN(f)) {
+        int kind = WR_KIND(f);
+        if (kind == 1) {
+          e[2] = WR_S(n);
+          wrSp = e + 2;
+          fun = f;
+        } else if (kind != 0) {
+          /* A function applied to fewer arguments than it needs. */
+          e[1] = WR_S(n);
+          wrSp = e + 1;
+          return f;
+        } else {
+          break;
+        }
+      } else if (f == WR_IND) {
+        n = WR_S(n);
+        continue;
+      } else if (f >= WR_TAGS) {
+        /* A constructor with one field. */
+        e[1] = WR_S(n);
+        wrSp = e + 1;
+        return f;
+      } else {
+        break;
+      }
+      e[1] = n;
+      wrReductions++;
+      codeOf(fun)(e + 1);
+      n = e[1];
+      wrSp = e;
+    }
+    Cell head = unwind(n, e);
+    if (head) return head;
+    n = e[1];
+    wrSp = e;
   }
 }

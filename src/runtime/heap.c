@@ -8,7 +8,7 @@
 
 #include "internal.h"
 
-WrPair *wrH;
+WrHeap wrHeap;
 long wrHp;
 long wrHpEnd;
 #ifdef WENDLE_ROOT_CHECK
@@ -18,7 +18,6 @@ Cell wrRoots[WR_ROOTS];
 WrStatistics wrStats;
 
 static struct {
-  WrPair *cells; /* both halves */
   int size;      /* cells in each half */
   long start;    /* the first pair of the half in use */
   long counted;  /* pairs below this one are counted in wrStats.cells */
@@ -26,9 +25,6 @@ static struct {
 
 void wrHeapInit(int cells) {
   heap.size = cells;
-  heap.cells = malloc(sizeof(WrPair) * 2 * (size_t)cells);
-  if (!heap.cells) wrError("Cannot allocate heap storage");
-  wrH = heap.cells + 2 * (size_t)cells;
   for (Cell c = -2 * cells; c < 0; c++) {
     WR_F(c) = WR_POISON;
     WR_S(c) = 0;
@@ -49,11 +45,11 @@ void wrResetStatistics(void) {
   wrStats.cells = 0;
   heap.counted = wrHp;
   wrStats.gcs = 0;
-  wrStats.reductions = 0;
+  wrReductions = 0;
 }
 
 Cell wrPair(Cell f, Cell s) {
-  Cell c = WR_NEW();
+  Cell c = wrNew();
   WR_F(c) = f;
   WR_S(c) = s;
   return c;
@@ -80,7 +76,7 @@ static Cell evacuate(Cell c) {
   } else {
     if (WR_F(c) == WR_POISON) wrInternal("poisoned cell reached by the collector");
     result = (Cell)(*copyNext)++;
-    wrH[result] = wrH[c];
+    WR_P(result) = WR_P(c);
     WR_F(c) = WR_FORWARD;
     WR_S(c) = result;
   }

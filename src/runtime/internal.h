@@ -16,25 +16,19 @@
 #define WR_UNIT mkCfun(0)
 
 /* The function table: the primitives at their numbers in the compiler's
- * table, the library's own functions after them, then the supercombinators. */
+ * table, the library's own functions after them, then the supercombinators.
+ * A function's Cell gives its number and kind (wendc.h); the table gives its
+ * code and its arity. */
 #define WR_NPRIMS 60
 #define WR_FUN_INPUT 60 /* the rest of standard input */
 #define WR_FUN_LIBRARY 61
 #define WR_FUN_SC 64
-#define WR_SC(i) ((Cell)(WR_FUN + WR_FUN_SC + (i)))
+#define WR_MAX_FUNS (WR_FUN_SC + 8192)
+#define WR_INPUT WR_FUNCELL(WR_FUN_INPUT, 1)
 
-/* Primitives the evaluator does itself (op), strict in two Ints or Chars. */
-enum { WR_OP_NONE, WR_OP_PLUS, WR_OP_MINUS, WR_OP_MUL, WR_OP_EQ, WR_OP_LE, WR_OP_DIV, WR_OP_QUOT, WR_OP_MOD, WR_OP_REM };
+extern Cell wrScCell(int i); /* the Cell of supercombinator i of arity above 0 */
 
-typedef struct {
-  Super *code;
-  int arity;
-  int op;
-  const char *name;
-} WrFunction;
-
-extern WrFunction *wrFuns;
-extern long wrNumFuns;
+static inline int wrKindOf(int arity) { return arity < WR_KIND_BIG ? arity : WR_KIND_BIG; }
 
 /* Cells the library holds itself; the collector keeps them up to date. */
 enum {
@@ -46,16 +40,12 @@ enum {
 extern Cell wrRoots[WR_ROOTS];
 
 typedef struct {
-  unsigned long reductions;
   unsigned long cells; /* cells allocated before the current allocation run */
   unsigned gcs;
   int show; /* +s: the statistics line at the end */
 } WrStatistics;
 extern WrStatistics wrStats;
 
-extern Cell wrStack[];
-#define WR_STACK_SIZE (1 << 14)
-extern char *wrCStackLimit;
 
 /* heap.c */
 void wrHeapInit(int cells);
@@ -72,9 +62,13 @@ void wrSetRoot(Cell *b, Cell value);
 void wrSetRootAp(Cell *b, Cell f, Cell x);
 void wrEnsureStack(int entries);
 static inline void wrPush(Cell x) {
-  if (wrSp >= wrStackLimit) wrStackOverflow();
+  if (wrSp >= WR_STACK_LIMIT) wrStackOverflow();
   *++wrSp = x;
 }
+
+/* The library's evaluations: the fields an inline answer pushes are checked
+ * first, as the evaluator checks its own pushes. */
+static inline Cell wrValue(Cell n) { return wrSp + 2 <= WR_STACK_LIMIT ? wrEval(n) : wrEvalSlow(n); }
 
 /* report.c */
 _Noreturn void wrExit(int status);

@@ -16,11 +16,25 @@
 #define C_STACK_MARGIN (256 * 1024)
 #define C_STACK_MOST (512L * 1024 * 1024)
 
-static int describing;
+/* The supercombinators as they register themselves before main starts, in
+ * no particular order. */
+typedef struct {
+  Super *code;
+  int arity;
+} Registration;
+static Registration registered[WR_MAX_FUNS - WR_FUN_SC];
+static int numRegistered;
 
-void wrDescribe(const char *name, int arity) {
-  wrFuns[WR_FUN_SC + describing].arity = arity;
-  wrFuns[WR_FUN_SC + describing].name = name;
+void wrRegister(Super *code, int arity) {
+  if (numRegistered == WR_MAX_FUNS - WR_FUN_SC) return;
+  registered[numRegistered].code = code;
+  registered[numRegistered].arity = arity;
+  numRegistered++;
+}
+
+static int byCode(const void *a, const void *b) {
+  uintptr_t x = (uintptr_t)((const Registration *)a)->code, y = (uintptr_t)((const Registration *)b)->code;
+  return x < y ? -1 : x > y;
 }
 
 _Noreturn static void usage(const char *arg) {
@@ -65,17 +79,21 @@ static void limitCStack(void) {
   wrCStackLimit = (char *)__builtin_frame_address(0) - usable;
 }
 
+Cell wrScCell(int i) { return WR_FUNCELL(WR_FUN_SC + i, wrKindOf(wrFuns[WR_FUN_SC + i].arity)); }
+
 static void installFunctions(void) {
-  wrNumFuns = WR_FUN_SC + num_scs;
-  wrFuns = calloc((size_t)wrNumFuns, sizeof *wrFuns);
-  if (!wrFuns) wrError("Cannot allocate the function table");
+  if (num_scs > WR_MAX_FUNS - WR_FUN_SC) wrError("Program has too many supercombinators for the run-time library");
   wrInstallPrimitives();
   wrInstallComparisons();
   wrInstallShows();
   wrInstallDialogue();
-  for (describing = 0; describing < num_scs; describing++) {
-    wrFuns[WR_FUN_SC + describing].code = scNames[describing];
-    scNames[describing](1);
+  qsort(registered, (size_t)numRegistered, sizeof registered[0], byCode);
+  for (int i = 0; i < num_scs; i++) {
+    Registration key = {scNames[i], 0};
+    const Registration *found = bsearch(&key, registered, (size_t)numRegistered, sizeof registered[0], byCode);
+    if (!found) wrInternal("a supercombinator did not register");
+    wrFuns[WR_FUN_SC + i].code = found->code;
+    wrFuns[WR_FUN_SC + i].arity = found->arity;
   }
 }
 
@@ -87,7 +105,7 @@ static void installCells(void) {
   for (int c = 0; c < 256; c++) wrRoots[WR_ROOT_CHARS + c] = wrPair(WR_CONS, mkChar(c));
   for (int i = 0; i < num_scs; i++) {
     heap(1);
-    sc[i] = wrFuns[WR_FUN_SC + i].arity == 0 ? wrPair(WR_CAF, i) : WR_SC(i);
+    sc[i] = wrFuns[WR_FUN_SC + i].arity == 0 ? wrPair(WR_CAF, i) : wrScCell(i);
   }
   for (int k = 0; k < num_dicts; k++) {
     heap(1);

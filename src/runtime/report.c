@@ -28,7 +28,7 @@ _Noreturn void wrExit(int status) {
   wrCloseFiles();
   if (wrStats.show) {
     unsigned long cells = wrCellsAllocated();
-    fprintf(stderr, "(%lu reduction%s, %lu cell%s", wrStats.reductions, plural(wrStats.reductions), cells,
+    fprintf(stderr, "(%lu reduction%s, %lu cell%s", wrReductions, plural(wrReductions), cells,
             plural(cells));
     if (wrStats.gcs > 0) fprintf(stderr, ", %u garbage collection%s", wrStats.gcs, plural(wrStats.gcs));
     fputs(")\n", stderr);

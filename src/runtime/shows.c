@@ -38,21 +38,17 @@ static void consText(Cell *b, const char *text, int parens) {
   wrSetRoot(b, rest);
 }
 
-static void pShowsInt(int mode) {
-  (void)mode;
-  Cell *b = wrSp - 3;
-  int d = WR_INTOF(wrEval(b[3]));
-  int v = WR_INTOF(wrEval(b[2]));
+static void pShowsInt(Cell *b) {
+  int d = WR_INTOF(wrValue(b[3]));
+  int v = WR_INTOF(wrValue(b[2]));
   char text[16];
   snprintf(text, sizeof text, "%d", v);
   consText(b, text, v < 0 && d >= PREC_ARG);
 }
 
-static void pShowsFloat(int mode) {
-  (void)mode;
-  Cell *b = wrSp - 3;
-  int d = WR_INTOF(wrEval(b[3]));
-  const char *text = wrFloatText(wrFloatOf(wrEval(b[2])));
+static void pShowsFloat(Cell *b) {
+  int d = WR_INTOF(wrValue(b[3]));
+  const char *text = wrFloatText(wrFloatOf(wrValue(b[2])));
   consText(b, text, text[0] == '-' && d >= PREC_ARG);
 }
 
