@@ -216,6 +216,12 @@ BENCHMARK_CAPTURE(BM_Evaluate, queens_8, Program{"queens.ws", "solutions", {8}, 
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Evaluate, sieve_2000, Program{"sieve.ws", "countPrimes", {2000}, 303})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Evaluate, trees_2000, Program{"trees.ws", "treeSum", {2000}, 8250})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Evaluate, quicksort_2000, Program{"quicksort.ws", "sortCheck", {2000}, 2001})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Evaluate, words_1500, Program{"words.ws", "wordStats", {1500}, 12823})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A script of many small definitions of the kinds programs are made of: with and
 // without signatures, overloaded, recursive, with guards, case, where and a

@@ -12,10 +12,14 @@ namespace {
 
 struct BreakState {
   bool immediate = true;
+  void (*volatile notice)() = nullptr;  // told of each request (watchInterrupts)
 };
 BreakState breakState;
 
-void recordInterrupt(int) { interruptRequested = 1; }
+void recordInterrupt(int) {
+  interruptRequested = 1;
+  if (auto notice = breakState.notice) notice();
+}
 
 }  // namespace
 
@@ -28,6 +32,8 @@ void installInterruptHandler() {
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
 }
+
+void watchInterrupts(void (*notice)()) { breakState.notice = notice; }
 
 bool setBreakMode(bool immediate) {
   bool previous = breakState.immediate;

@@ -28,6 +28,10 @@ void progressBreak();
 // act on it through handleInterrupt, the program's answer, when the mode is immediate.
 extern volatile std::sig_atomic_t interruptRequested;
 void installInterruptHandler();
+// A routine the handler calls after recording a request (the allocator's, which
+// lowers its limit so that its one test also catches the request); it must be
+// safe in a signal handler.
+void watchInterrupts(void (*notice)());
 bool setBreakMode(bool immediate);  // returns the previous mode; immediate acts on a pending request
 bool breakModeImmediate();
 void handleInterrupt();  // does nothing while deferred

@@ -99,7 +99,7 @@ void nextChar() {
   if (in.inputMode == KEYBOARD_LINE)
     in.c1 = in.c0 == '\n' ? EOF : readKeyboardChar();
   else
-    in.c1 = std::fgetc(in.inputFile);
+    in.c1 = getc_unlocked(in.inputFile);  // one thread reads the file
 }
 
 // Called with c0 a newline; in a literate script it also passes every line that

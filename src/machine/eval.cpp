@@ -15,12 +15,28 @@ namespace {
 // A pattern-match failure travelling to the innermost evalCatching.
 struct EvalFailure {};
 
+// The evaluator keeps the stack top in a register (sp) and stores it in
+// stack.sp only where a routine it calls reads it: a call of eval, code or a
+// primitive, the slow path of an allocation (the collector marks the stack),
+// an interrupt and an error.
+[[noreturn]] void overflowAt(int sp) {
+  stack.sp = sp;
+  stackOverflow();
+}
+
+inline void pollAt(int sp) {
+  if (interruptRequested) {
+    stack.sp = sp;
+    handleInterrupt();
+  }
+}
+
 // The stop of eval and unwind: every node of the spine (pushed above base) is
 // pointed straight at the node inside it, which drops the indirections of the
 // spine, and is replaced on the stack by its argument, the first on top.
-inline void stopAt(Cell n, int base) {
+inline void stopAt(Cell n, int base, int sp) {
   machine.whnfHead = n;
-  int k = stack.sp - base;
+  int k = sp - base;
   machine.whnfArgs = k;
   // base is -1 for a spine pushed on the empty stack: index from entries itself.
   for (int i = k; i >= 1; i--) {
@@ -29,6 +45,7 @@ inline void stopAt(Cell n, int base) {
     n = slot;
     slot = snd(n);
   }
+  stack.sp = sp;
 }
 
 // A weak head normal form reached: numbers also leave their value in a register.
@@ -43,7 +60,7 @@ inline void stopWithValue(Cell n, int base) {
     default:
       break;
   }
-  stopAt(n, base);
+  stopAt(n, base, stack.sp);
 }
 
 inline void reduce(const NameRecord& r, int base) {
@@ -54,72 +71,394 @@ inline void reduce(const NameRecord& r, int base) {
   machine.numReductions++;
 }
 
-inline Cell followIndirections(Cell x) {
-  while (cellKind(x) == INDIRECTION) {
-    pollInterrupt();
+inline Cell followIndirections(Cell x, int sp) {
+  while (isPair(x) && fst(x) == INDIRECTION) {
+    pollAt(sp);
     x = snd(x);
   }
   return x;
 }
 
-}  // namespace
+// mkInt without a call when the number is small.
+inline Cell mkIntAt(int sp, int n) {
+  auto c = static_cast<std::int16_t>(static_cast<std::int16_t>(n) + SMALL_INT_ZERO);
+  if (c >= SMALL_INT_BASE) return Cell(c);
+  stack.sp = sp;
+  return mkInt(n);
+}
 
-void eval(Cell n) {
-  const int base = stack.sp;
-  Cell* const s = stack.entries;
-  for (;;) {
-    switch (cellKind(n)) {
-      case APPLICATION:
-        push(n);
-        n = fst(n);
-        break;
-      case INDIRECTION:
-        pollInterrupt();
-        n = snd(n);
-        break;
-      case STRING_LIT:
-        expandString(n);
-        break;
-      case FILE_REF:
-        readFileRef(n);
-        break;
-      case NAME: {
-        NameRecord& r = name(n);
-        const int a = r.arity;
-        if (r.defn == CONSTRUCTOR_DEFN || stack.sp - base < a) {
-          stopAt(n, base);
-          return;
-        }
-        pollInterrupt();
-        if (a > 0) {
-          // The a innermost spine nodes become the arguments; the node above
-          // them, the name applied to exactly a arguments, is the redex root.
-          push(NIL);
-          const int sp = stack.sp;
-          for (int t = sp; t > sp - a; t--) s[t] = snd(s[t - 1]);
-          const int b = sp - a;
-          reduce(r, b);
-          n = s[b];
-          stack.sp = b - 1;
-        } else {
-          // A constant: evaluated once, its value kept in the name.
-          if (r.defn == NIL) {
-            push(n);
-            const int b = stack.sp;
-            reduce(r, b);
-            r.defn = s[stack.sp];
-            stack.sp = b - 1;
-          }
-          n = r.defn;
-          if (stack.sp > base) setFst(s[stack.sp], n);
-        }
-        break;
-      }
-      default:
-        stopWithValue(n, base);
-        return;
+// The value of an argument that is a small Int or a character, also behind
+// one indirection (polled at, as eval does); false for anything else.
+inline bool immediateValue(Cell x, int sp, int& value) {
+  if (isPair(x)) {
+    if (fst(x) != INDIRECTION) return false;
+    pollAt(sp);
+    x = snd(x);
+  }
+  if (x.raw < CHAR_BASE) return false;
+  value = x.raw;
+  return true;
+}
+
+inline std::int16_t wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+
+inline Cell truthValue(bool b) { return b ? constructors.nameTrue : constructors.nameFalse; }
+
+// The Int result of op on a and b, as its primitive computes it (16-bit
+// arithmetic, divisions truncated, then rounded toward minus infinity for div
+// and mod), or a truth value in *truth. False for a division by zero.
+inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, Cell& truth) {
+  switch (op) {
+    case PLUS_INT:
+      value = wrap(a + b);
+      return true;
+    case MINUS_INT:
+      value = wrap(a - b);
+      return true;
+    case MUL_INT:
+      value = wrap(a * b);
+      return true;
+    case EQ_INT:
+      truth = truthValue(a == b);
+      return true;
+    case LE_INT:
+      truth = truthValue(a <= b);
+      return true;
+    default: {
+      if (b == 0) return false;
+      const std::int16_t quot = wrap(a / b), rem = wrap(a % b);
+      const bool adjust = rem != 0 && (rem < 0) != (b < 0);
+      value = op == QUOT_INT ? quot : op == REM_INT ? rem : op == DIV_INT ? (adjust ? wrap(quot - 1) : quot)
+                                                                         : (adjust ? wrap(rem + b) : rem);
+      return true;
     }
   }
+}
+
+// A strict primitive of two arguments (op) whose arguments are already values:
+// the redex is reduced here, as the primitive would reduce it (its arguments
+// evaluated, the root made an indirection to the result, one reduction
+// counted), without building its frame. s[sp] is ap(f, x), s[sp - 1] the root
+// ap(ap(f, x), y). False, with nothing changed, when an argument needs
+// evaluating, a division is by zero or the result would need a new pair: the
+// primitive itself then does it all.
+inline bool reduceStrict(int op, Cell* s, int sp) {
+  int x, y;
+  if (!immediateValue(snd(s[sp]), sp, x) || !immediateValue(snd(s[sp - 1]), sp, y)) return false;
+  const bool chars = op >= EQ_CHAR;
+  if (chars ? x >= SMALL_INT_BASE || y >= SMALL_INT_BASE : x < SMALL_INT_BASE || y < SMALL_INT_BASE) return false;
+  Cell result;
+  if (chars) {
+    result = truthValue(op == EQ_CHAR ? x == y : x <= y);
+  } else {
+    const auto a = static_cast<std::int16_t>(x - SMALL_INT_ZERO);
+    const auto b = static_cast<std::int16_t>(y - SMALL_INT_ZERO);
+    int v = 0;
+    if (!strictIntResult(op, a, b, v, result)) return false;
+    if (result == NIL) {
+      const auto c = static_cast<std::int16_t>(static_cast<std::int16_t>(v) + SMALL_INT_ZERO);
+      if (c < SMALL_INT_BASE) return false;
+      result = Cell(c);
+    }
+    machine.whnfInt = b;  // as the evaluation of the last argument left it
+  }
+  machine.whnfHead = Cell(y);
+  machine.whnfArgs = 0;
+  const Cell root = s[sp - 1];
+  setFst(root, INDIRECTION);
+  setSnd(root, result);
+  machine.numReductions++;
+  return true;
+}
+
+}  // namespace
+
+void findStrictOps() {
+  static const struct {
+    const char* name;
+    StrictOp op;
+  } ops[] = {{"primPlusInt", PLUS_INT}, {"primMinusInt", MINUS_INT}, {"primMulInt", MUL_INT},
+             {"primDivInt", DIV_INT},   {"primQuotInt", QUOT_INT},   {"primModInt", MOD_INT},
+             {"primRemInt", REM_INT},   {"primEqInt", EQ_INT},       {"primLeInt", LE_INT},
+             {"primEqChar", EQ_CHAR},   {"primLeChar", LE_CHAR}};
+  for (const auto& o : ops) {
+    int index = findPrimitive(o.name);
+    if (index >= 0 && index < 64) machine.strictOps[index] = o.op;
+  }
+}
+
+#define PUSH(v)                                 \
+  do {                                          \
+    Cell pushed_ = (v);                         \
+    if (sp > STACK_SIZE - 2) overflowAt(sp);    \
+    s[++sp] = pushed_;                          \
+  } while (0)
+
+// The code of a supercombinator, run in the frame of its caller: eval's own
+// calls are inlined, which saves a call and a frame per reduction.
+[[gnu::always_inline]] inline void execute(int address, int b) {
+  const std::int16_t* const code = codeStore;
+  Cell* const s = stack.entries;
+  int sp = stack.sp;
+  const std::int16_t* pc = code + address;
+  for (;;) {
+    switch (pc[0]) {
+      case iLOAD:
+        PUSH(s[b + pc[1]]);
+        pc += 2;
+        break;
+      case iCELL:
+        PUSH(Cell(pc[1]));
+        pc += 2;
+        break;
+      case iCHAR:
+        PUSH(mkChar(pc[1]));
+        pc += 2;
+        break;
+      case iINT:
+        PUSH(mkIntAt(sp, pc[1]));
+        pc += 2;
+        break;
+      case iFLOAT: {
+        std::uint32_t bits = static_cast<std::uint16_t>(pc[1]) |
+                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(pc[2])) << 16;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        stack.sp = sp;
+        PUSH(mkFloat(f));
+        pc += 3;
+        break;
+      }
+      case iSTRING:
+        PUSH(makePairAt(sp, STRING_LIT, Cell(pc[1])));
+        pc += 2;
+        break;
+      case iMKAP: {
+        // Built in place: each application replaces its two parts on the stack.
+        int k = pc[1];
+#ifndef WENDLE_ROOT_CHECK
+        // All of them from the window at once when it holds them.
+        int c = heap.next;
+        if (c + k <= allocationLimit.load(std::memory_order_relaxed)) {
+          heap.next = c + k;
+          heap.cellsAllocated += static_cast<std::uint32_t>(k);
+          for (; k > 0; k--, c++, sp--) {
+            fstBase[c] = s[sp].raw;
+            sndBase[c] = s[sp - 1].raw;
+            s[sp - 1] = Cell(c);
+          }
+        }
+#endif
+        for (; k > 0; k--) {
+          s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);
+          sp--;
+        }
+        pc += 2;
+        break;
+      }
+      case iUPDATE: {
+        Cell r = s[b + pc[1]];
+        setFst(r, INDIRECTION);
+        setSnd(r, s[sp]);
+        sp--;
+        pc += 2;
+        break;
+      }
+      case iUPDAP: {
+        Cell r = s[b + pc[1]];
+        setFst(r, s[sp]);
+        setSnd(r, s[sp - 1]);
+        sp -= 2;
+        pc += 2;
+        break;
+      }
+      case iEVAL:
+        stack.sp = sp - 1;
+        whnf(s[sp]);
+        sp = stack.sp;
+        pc += 1;
+        break;
+      case iRETURN:
+        stack.sp = sp;
+        return;
+      case iINTGE:
+        if (machine.whnfInt < pc[1]) {
+          pc = code + pc[2];
+        } else {
+          PUSH(mkIntAt(sp, machine.whnfInt - pc[1]));
+          pc += 3;
+        }
+        break;
+      case iINTEQ:
+        pc = machine.whnfInt != pc[1] ? code + pc[2] : pc + 3;
+        break;
+      case iINTDV:
+        if (machine.whnfInt < 0 || machine.whnfInt % pc[1] != 0) {
+          pc = code + pc[2];
+        } else {
+          PUSH(mkIntAt(sp, machine.whnfInt / pc[1]));
+          pc += 3;
+        }
+        break;
+      case iTEST:
+        pc = machine.whnfHead.raw != pc[1] ? code + pc[2] : pc + 3;
+        break;
+      case iGOTO:
+        pc = code + pc[1];
+        break;
+      case iSETSTK:
+        sp = b + pc[1];
+        pc += 2;
+        break;
+      case iALLOC: {
+        const int n = pc[1];
+        if (sp >= STACK_SIZE - n) overflowAt(sp);
+        for (int k = 0; k < n; k++) {
+          Cell placeholder = makePairAt(sp, NIL, NIL);
+          s[++sp] = placeholder;
+        }
+        pc += 2;
+        break;
+      }
+      case iSLIDE: {
+        const int n = pc[1];
+        s[sp - n] = s[sp];
+        sp -= n;
+        pc += 2;
+        break;
+      }
+      case iROOT: {
+        Cell x = followIndirections(s[b], sp);
+        for (int k = pc[1]; k > 0; k--) x = followIndirections(fst(x), sp);
+        PUSH(x);
+        pc += 2;
+        break;
+      }
+      case iDICT: {
+        Cell d = followIndirections(s[sp], sp);
+        s[sp] = dict(snd(d).raw + pc[1]);
+        pc += 2;
+        break;
+      }
+      case iFAIL:
+        stack.sp = sp;
+        evalFail(b);
+      default:
+        stack.sp = sp;
+        internalError("illegal instruction");
+    }
+  }
+}
+
+#undef PUSH
+
+void run(int address, int b) { execute(address, b); }
+
+// The tests on a Cell are made in the order of their frequency: an application
+// (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
+void eval(Cell start) {
+  Cell* const s = stack.entries;
+  int sp = stack.sp;
+  const int base = sp;
+  Cell n = start;
+  for (;;) {
+    if (isPair(n)) {
+      const Cell f = fst(n);
+      if (static_cast<unsigned>(f.raw - 1) >= LAST_TAG) {  // an application
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        s[++sp] = n;
+        n = f;
+        continue;
+      }
+      switch (f.raw) {
+        case INDIRECTION:
+          pollAt(sp);
+          n = snd(n);
+          continue;
+        case STRING_LIT:
+          stack.sp = sp;
+          expandString(n);
+          continue;
+        case FILE_REF:
+          stack.sp = sp;
+          readFileRef(n);
+          continue;
+        case INTEGER:
+          machine.whnfInt = snd(n).raw;
+          break;
+        case FLOAT_VALUE:
+          machine.whnfFloat = floatOf(n);
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    if (isName(n)) {
+      NameRecord& r = name(n);
+      const int a = r.arity;
+      if (r.defn == CONSTRUCTOR_DEFN || sp - base < a) break;
+      pollAt(sp);
+      if (a == 2 && r.primitive) {
+        // The frame's extra entry is not made, but it would overflow here.
+        const int op = machine.strictOps[r.number & 63];
+        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp)) {
+          n = s[sp - 1];
+          sp -= 2;
+          continue;
+        }
+      }
+      if (a > 0) {
+        // The a innermost spine nodes become the arguments; the node above
+        // them, the name applied to exactly a arguments, is the redex root.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        ++sp;
+        switch (a) {
+          case 1:
+            s[sp] = snd(s[sp - 1]);
+            break;
+          case 2:
+            s[sp] = snd(s[sp - 1]);
+            s[sp - 1] = snd(s[sp - 2]);
+            break;
+          case 3:
+            s[sp] = snd(s[sp - 1]);
+            s[sp - 1] = snd(s[sp - 2]);
+            s[sp - 2] = snd(s[sp - 3]);
+            break;
+          default:
+            for (int t = sp; t > sp - a; t--) s[t] = snd(s[t - 1]);
+            break;
+        }
+        const int b = sp - a;
+        stack.sp = sp;
+        if (r.primitive)
+          r.primitive(b);
+        else
+          execute(r.code, b);
+        machine.numReductions++;
+        n = s[b];
+        sp = b - 1;
+      } else {
+        // A constant: evaluated once, its value kept in the name.
+        if (r.defn == NIL) {
+          if (sp > STACK_SIZE - 2) overflowAt(sp);
+          s[++sp] = n;
+          const int b = sp;
+          stack.sp = sp;
+          reduce(r, b);
+          r.defn = s[stack.sp];
+          sp = b - 1;
+        }
+        n = r.defn;
+        if (sp > base) setFst(s[sp], n);
+      }
+      continue;
+    }
+    if (isSmallInt(n)) machine.whnfInt = intOf(n);
+    break;
+  }
+  stopAt(n, base, sp);
 }
 
 void unwind(Cell n) {
@@ -143,137 +482,6 @@ void unwind(Cell n) {
   }
 }
 
-void run(int address, int b) {
-  const std::int16_t* const code = codeStore;
-  Cell* const s = stack.entries;
-  int pc = address;
-  for (;;) {
-    switch (code[pc]) {
-      case iLOAD:
-        push(s[b + code[pc + 1]]);
-        pc += 2;
-        break;
-      case iCELL:
-        push(Cell(code[pc + 1]));
-        pc += 2;
-        break;
-      case iCHAR:
-        push(mkChar(code[pc + 1]));
-        pc += 2;
-        break;
-      case iINT:
-        push(mkInt(code[pc + 1]));
-        pc += 2;
-        break;
-      case iFLOAT: {
-        std::uint32_t bits = static_cast<std::uint16_t>(code[pc + 1]) |
-                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(code[pc + 2])) << 16;
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        push(mkFloat(f));
-        pc += 3;
-        break;
-      }
-      case iSTRING:
-        push(ap(STRING_LIT, Cell(code[pc + 1])));
-        pc += 2;
-        break;
-      case iMKAP:
-        // Built in place: each application replaces its two parts on the stack.
-        for (int k = code[pc + 1]; k > 0; k--) {
-          s[stack.sp - 1] = ap(s[stack.sp], s[stack.sp - 1]);
-          stack.sp--;
-        }
-        pc += 2;
-        break;
-      case iUPDATE: {
-        Cell r = s[b + code[pc + 1]];
-        setFst(r, INDIRECTION);
-        setSnd(r, s[stack.sp]);
-        stack.sp--;
-        pc += 2;
-        break;
-      }
-      case iUPDAP: {
-        Cell r = s[b + code[pc + 1]];
-        setFst(r, s[stack.sp]);
-        setSnd(r, s[stack.sp - 1]);
-        stack.sp -= 2;
-        pc += 2;
-        break;
-      }
-      case iEVAL:
-        eval(pop());
-        pc += 1;
-        break;
-      case iRETURN:
-        return;
-      case iINTGE:
-        if (machine.whnfInt < code[pc + 1]) {
-          pc = code[pc + 2];
-        } else {
-          push(mkInt(machine.whnfInt - code[pc + 1]));
-          pc += 3;
-        }
-        break;
-      case iINTEQ:
-        pc = machine.whnfInt != code[pc + 1] ? code[pc + 2] : pc + 3;
-        break;
-      case iINTDV:
-        if (machine.whnfInt < 0 || machine.whnfInt % code[pc + 1] != 0) {
-          pc = code[pc + 2];
-        } else {
-          push(mkInt(machine.whnfInt / code[pc + 1]));
-          pc += 3;
-        }
-        break;
-      case iTEST:
-        pc = machine.whnfHead.raw != code[pc + 1] ? code[pc + 2] : pc + 3;
-        break;
-      case iGOTO:
-        pc = code[pc + 1];
-        break;
-      case iSETSTK:
-        stack.sp = b + code[pc + 1];
-        pc += 2;
-        break;
-      case iALLOC: {
-        const int n = code[pc + 1];
-        if (stack.sp >= STACK_SIZE - n) stackOverflow();
-        for (int k = 0; k < n; k++) {
-          Cell placeholder = pair(NIL, NIL);
-          s[++stack.sp] = placeholder;
-        }
-        pc += 2;
-        break;
-      }
-      case iSLIDE: {
-        const int n = code[pc + 1];
-        s[stack.sp - n] = s[stack.sp];
-        stack.sp -= n;
-        pc += 2;
-        break;
-      }
-      case iROOT: {
-        Cell x = followIndirections(s[b]);
-        for (int k = code[pc + 1]; k > 0; k--) x = followIndirections(fst(x));
-        push(x);
-        pc += 2;
-        break;
-      }
-      case iDICT: {
-        Cell d = followIndirections(s[stack.sp]);
-        s[stack.sp] = dict(snd(d).raw + code[pc + 1]);
-        pc += 2;
-        break;
-      }
-      case iFAIL:
-        evalFail(b);
-      default:
-        internalError("illegal instruction");
-    }
-  }
-}
 
 void evalFail(int base) {
   Cell r = stackAt(base);

@@ -14,6 +14,7 @@ void machineControl(Control code) {
         if (!codeStore) fatalError("Cannot allocate program memory");
       }
       machine = MachineRegisters{};
+      findStrictOps();
       // Label 0 of every supercombinator jumps here: failure no FATBAR catches.
       codeGen.failAddress = allocCode(1);
       codeStore[codeGen.failAddress] = iFAIL;

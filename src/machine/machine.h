@@ -18,7 +18,16 @@ struct MachineRegisters {
   Cell failedRedex;        // the redex whose matching failed last
   int failCatcher = 0;     // number of active catch points (0: none)
   int matchCatcher = 0;    // the number of the innermost fat bar's catch point (0: none)
+  // The primitives eval carries out itself when both arguments are already
+  // small Ints or characters (StrictOp by primitive table index, NONE else).
+  std::uint8_t strictOps[64] = {};
 };
+
+// The Int and Char primitives of two arguments that eval computes itself.
+enum StrictOp : std::uint8_t {
+  NONE, PLUS_INT, MINUS_INT, MUL_INT, DIV_INT, QUOT_INT, MOD_INT, REM_INT, EQ_INT, LE_INT, EQ_CHAR, LE_CHAR
+};
+void findStrictOps();  // at INSTALL, from the primitive table
 extern MachineRegisters machine;
 
 void machineControl(Control code);
@@ -28,6 +37,34 @@ int generateCode(Cell name, int arity, Cell body);
 }  // namespace wendle
 
 void eval(Cell n);
+// eval, answered at once for a value that needs no unwinding: anything but a
+// pair or a name of arity 0 that is no constructor, also behind one
+// indirection (which is followed, and polled at, as eval does).
+inline void whnf(Cell n) {
+  if (isPair(n)) {
+    if (fst(n) != INDIRECTION) {
+      eval(n);
+      return;
+    }
+    pollInterrupt();
+    n = snd(n);
+    if (isPair(n)) {
+      eval(n);
+      return;
+    }
+  }
+  if (isSmallInt(n)) {
+    machine.whnfInt = intOf(n);
+  } else if (isName(n)) {
+    const NameRecord& r = name(n);
+    if (r.arity == 0 && r.defn != CONSTRUCTOR_DEFN) {
+      eval(n);
+      return;
+    }
+  }
+  machine.whnfHead = n;
+  machine.whnfArgs = 0;
+}
 void run(int address, int base);
 void unwind(Cell n);
 Cell evalCatching(Cell n);  // NIL on success, else the failing redex

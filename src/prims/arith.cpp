@@ -12,18 +12,18 @@ Cell truthValue(bool b) { return b ? constructors.nameTrue : constructors.nameFa
 // Int arguments, first x then y. The arithmetic is 16-bit two's complement on
 // purpose: results wrap around exactly as the machine word does.
 std::int16_t intArg(int base, int i) {
-  eval(frameArg(base, i));
+  whnf(frameArg(base, i));
   return static_cast<std::int16_t>(machine.whnfInt);
 }
 std::int16_t wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
 float floatArg(int base, int i) {
-  eval(frameArg(base, i));
+  whnf(frameArg(base, i));
   return machine.whnfFloat;
 }
 
 Cell charArg(int base, int i) {
-  eval(frameArg(base, i));
+  whnf(frameArg(base, i));
   return machine.whnfHead;
 }
 
@@ -69,19 +69,19 @@ void primFail(int base) { evalFail(base); }
 void primSel(int base) {
   Cell c = frameArg(base, 3);
   int n = intArg(base, 1);
-  eval(frameArg(base, 2));
+  whnf(frameArg(base, 2));
   int arity = cellKind(c) == TUPLE ? tupleOf(c) : name(c).arity;
   if (machine.whnfHead != c || machine.whnfArgs != arity || n < 1 || n > arity) evalFail(base);
   updateRoot(base, stackAt(stack.sp - (n - 1)));
 }
 
 void primIf(int base) {
-  eval(frameArg(base, 3));
+  whnf(frameArg(base, 3));
   updateRoot(base, machine.whnfHead == constructors.nameTrue ? frameArg(base, 2) : frameArg(base, 1));
 }
 
 void primStrict(int base) {
-  eval(frameArg(base, 1));
+  whnf(frameArg(base, 1));
   updateRootAp(base, frameArg(base, 2), frameArg(base, 1));
 }
 

@@ -8,14 +8,14 @@
 
 namespace {
 
-inline int markBit(Cell c) { return -c.raw - 1; }
+inline int markBit(Cell c) { return c.raw + heap.size; }
 inline bool isMarked(Cell c) {
   int b = markBit(c);
-  return (heap.markSpace[b >> 4] >> (b & 15)) & 1;
+  return (heap.marks[b >> 6] >> (b & 63)) & 1;
 }
 inline void setMark(Cell c) {
   int b = markBit(c);
-  heap.markSpace[b >> 4] = static_cast<std::uint16_t>(heap.markSpace[b >> 4] | (1u << (b & 15)));
+  heap.marks[b >> 6] |= 1ULL << (b & 63);
 }
 inline bool isIndirection(Cell c) { return isPair(c) && fst(c).raw == INDIRECTION; }
 
@@ -89,44 +89,30 @@ void markStack() {
   markHeld(heap.pendingHeld);
 }
 
-// Frees a pair. The root-check build gives it the free tag, which the accessors
-// refuse; otherwise only a closed file reference is retagged, so that a later
-// sweep cannot close its slot again.
-inline void freePair(Cell c) {
 #ifdef WENDLE_ROOT_CHECK
-  heap.fstBase[c.raw] = FREE_PAIR_TAG;
-#else
-  if (heap.fstBase[c.raw] == FILE_REF) heap.fstBase[c.raw] = INTEGER;
-#endif
-  heap.sndBase[c.raw] = heap.freeList.raw;
+// Frees a pair: it gets the free tag, which the accessors refuse.
+inline void freePair(Cell c) {
+  fstBase[c.raw] = FREE_PAIR_TAG;
+  sndBase[c.raw] = heap.freeList.raw;
   heap.freeList = c;
 }
 
 // Sweeps pairs -1, -2, .. in that order, so the free list starts with the last
-// pair swept, and clears the mark space as it goes. Returns the number of pairs
-// reclaimed.
+// pair swept, and clears the marks. Returns the number of pairs reclaimed.
 int sweep() {
   heap.freeList = Cell();
   int reclaimed = 0;
-  const int words = heap.size / 16 + 1;
-  for (int w = 0; w < words; w++) {
-    const unsigned bits = heap.markSpace[w];
-    heap.markSpace[w] = 0;
-    if (bits == 0xFFFF) continue;
-    const int first = w * 16 + 1;
-    const int last = first + 15 < heap.size ? first + 15 : heap.size;
-    for (int i = first; i <= last; i++) {
-      if ((bits >> ((i - 1) & 15)) & 1) continue;
-      Cell c(-i);
-      if (heap.fstBase[c.raw] == FILE_REF) closeFile(heap.sndBase[c.raw]);
-      freePair(c);
-      reclaimed++;
-    }
+  for (int i = 1; i <= heap.size; i++) {
+    Cell c(-i);
+    if (isMarked(c)) continue;
+    if (fstBase[c.raw] == FILE_REF) closeFile(sndBase[c.raw]);
+    freePair(c);
+    reclaimed++;
   }
+  clearMarks();
   return reclaimed;
 }
 
-#ifdef WENDLE_ROOT_CHECK
 // The sweep of a collection before an allocation. It leaves unreachable file
 // references to the next real collection, so that files are closed, and the
 // file table fills, exactly when they would be without it. It starts below the
@@ -139,12 +125,39 @@ int sweepForRootCheck() {
     int i = heap.lastAllocated - k;
     if (i < 1) i += heap.size;
     Cell c(-i);
-    if (isMarked(c) || heap.fstBase[c.raw] == FILE_REF) continue;
+    if (isMarked(c) || fstBase[c.raw] == FILE_REF) continue;
     freePair(c);
     reclaimed++;
   }
-  for (int w = 0; w < heap.size / 16 + 1; w++) heap.markSpace[w] = 0;
+  clearMarks();
   return reclaimed;
+}
+#else
+// What the sweep of pairs -1, -2, .. would do to the unmarked ones, without
+// visiting them: a file reference among them has its file closed and becomes
+// an INTEGER box, so that no later collection closes the slot again. Such
+// pairs are rare, so blocks of pairs are first tested all at once. Returns the
+// number of pairs not marked: those the allocator will hand out.
+int closeUnreachableFiles() {
+  const std::int16_t* fsts = fstBase - heap.size;
+  constexpr int BLOCK = 64;
+  for (int start = 0; start < heap.size; start += BLOCK) {
+    const int end = start + BLOCK < heap.size ? start + BLOCK : heap.size;
+    if (end - start == BLOCK) {
+      int hits = 0;
+      for (int i = 0; i < BLOCK; i++) hits |= fsts[start + i] == FILE_REF;
+      if (!hits) continue;
+    }
+    for (int i = end - 1; i >= start; i--) {
+      Cell c(i - heap.size);
+      if (fstBase[i - heap.size] != FILE_REF || isMarked(c)) continue;
+      closeFile(sndBase[i - heap.size]);
+      fstBase[i - heap.size] = INTEGER;
+    }
+  }
+  int marked = 0;
+  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
+  return heap.markWords * 64 - marked;
 }
 #endif
 
@@ -160,11 +173,11 @@ void markRoots() {
 // After each collection of the root-check build: no mark is left, and the free
 // list holds exactly the pairs reclaimed, each once, each with the free tag.
 void checkHeap(int reclaimed) {
-  for (int w = 0; w < heap.size / 16 + 1; w++)
-    if (heap.markSpace[w] != 0) internalError("checkHeap");
+  for (int w = 0; w < heap.markWords - 1; w++)
+    if (heap.marks[w] != 0) internalError("checkHeap");
   int n = 0;
   for (Cell c = heap.freeList; c.raw != 0; c = nextFree(c)) {
-    if (c.raw >= 0 || c.raw < -heap.size || heap.fstBase[c.raw] != FREE_PAIR_TAG || ++n > reclaimed)
+    if (c.raw >= 0 || c.raw < -heap.size || fstBase[c.raw] != FREE_PAIR_TAG || ++n > reclaimed)
       internalError("checkHeap");
   }
   if (n != reclaimed) internalError("checkHeap");
@@ -205,10 +218,16 @@ void garbageCollect() {
     std::printf("{{Gc");
     std::fflush(stdout);
   }
+#ifdef WENDLE_ROOT_CHECK
   markRoots();
   int reclaimed = sweep();
-#ifdef WENDLE_ROOT_CHECK
   checkHeap(reclaimed);
+  heap.freeCount = reclaimed;
+#else
+  clearMarks();
+  markRoots();
+  int reclaimed = closeUnreachableFiles();
+  startWindows();
 #endif
   if (toggles.gcMessages) {
     std::printf(":");
@@ -216,9 +235,8 @@ void garbageCollect() {
     std::printf("%d}}", reclaimed);
     std::fflush(stdout);
   }
-  heap.freeCount = reclaimed;
   setBreakMode(wasImmediate);
-  if (reclaimed < 1000 || heap.freeList.raw == 0) errorAt(0, "Garbage collection fails to reclaim sufficient space");
+  if (reclaimed < 1000) errorAt(0, "Garbage collection fails to reclaim sufficient space");
   heap.gcCount++;
 }
 

@@ -1,5 +1,6 @@
 // The heap of pairs with its free list, numbers, floats, the list utilities and
 // the control stack.
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,39 +8,184 @@
 #include "base/options.h"
 #include "storage/internal.h"
 
+HeapWords heapWords;
 HeapState heap;
+static_assert(MAX_HEAP == HEAP_WORDS);
 ControlStack stack;
 int argCount = 0;
 
+std::atomic<int> allocationLimit{0};
+
+namespace {
+
+// The keyboard interrupt's handler: the next allocation takes the slow path.
+void lowerAllocationLimit() { allocationLimit.store(INT_MIN, std::memory_order_relaxed); }
+
+}  // namespace
+
 void installHeap() {
-  std::free(heap.fstArray);
-  std::free(heap.sndArray);
-  std::free(heap.markSpace);
+  std::free(heap.marks);
   heap = HeapState{};
+  allocationLimit.store(0, std::memory_order_relaxed);
   int n = settings.heapSize;
-  heap.fstArray = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
-  heap.sndArray = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
-  if (!heap.fstArray || !heap.sndArray) errorAt(0, "Cannot allocate heap storage (%d cells)", n);
+  if (n > HEAP_WORDS) errorAt(0, "Cannot allocate heap storage (%d cells)", n);
+  std::memset(fstBase - n, 0, static_cast<std::size_t>(n) * sizeof(std::int16_t));
+  std::memset(sndBase - n, 0, static_cast<std::size_t>(n) * sizeof(std::int16_t));
   heap.size = n;
   settings.heapSizeFixed = true;
-  heap.fstBase = heap.fstArray + n;
-  heap.sndBase = heap.sndArray + n;
+#ifdef WENDLE_ROOT_CHECK
   for (int i = 1; i < n; i++) setSnd(Cell(-i), Cell(-(i + 1)));
   setSnd(Cell(-n), Cell());
   heap.freeList = Cell(-1);
   heap.freeCount = n;
+#endif
   heap.gcCount = 0;
-  heap.markSpace = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n / 16 + 1), sizeof(std::uint16_t)));
-  if (!heap.markSpace) errorAt(0, "Unable to allocate gc markspace");
+  heap.markWords = n / 64 + 1;
+  heap.marks = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(heap.markWords), sizeof(std::uint64_t)));
+  if (!heap.marks) errorAt(0, "Unable to allocate gc markspace");
+  clearMarks();
+  watchInterrupts(lowerAllocationLimit);
 }
+
+// Every mark cleared but those past the last pair.
+void clearMarks() {
+  std::memset(heap.marks, 0, static_cast<std::size_t>(heap.markWords) * sizeof(std::uint64_t));
+  heap.marks[heap.markWords - 1] = ~0ULL << (heap.size & 63);
+}
+
+#ifndef WENDLE_ROOT_CHECK
+namespace {
+
+// The first pair at or after array index i that no mark holds, or -1.
+int unmarkedFrom(int i) {
+  if (i >= heap.size) return -1;
+  int w = i >> 6;
+  std::uint64_t free = ~heap.marks[w] & (~0ULL << (i & 63));
+  while (free == 0) {
+    if (++w == heap.markWords) return -1;
+    free = ~heap.marks[w];
+  }
+  int found = w * 64 + __builtin_ctzll(free);
+  return found < heap.size ? found : -1;
+}
+
+// The first marked pair at or after array index i (the bits past the end are set).
+int markedFrom(int i) {
+  int w = i >> 6;
+  std::uint64_t used = heap.marks[w] & (~0ULL << (i & 63));
+  while (used == 0) used = heap.marks[++w];
+  int found = w * 64 + __builtin_ctzll(used);
+  return found < heap.size ? found : heap.size;
+}
+
+// The next run of unmarked pairs becomes the window; false when none is left.
+bool nextWindow() {
+  int start = unmarkedFrom(heap.searchFrom);
+  if (start < 0) {
+    heap.searchFrom = heap.size;
+    return false;
+  }
+  int end = markedFrom(start);
+  heap.next = start - heap.size;
+  heap.windowEnd = end - heap.size;
+  heap.searchFrom = end;
+  return true;
+}
+
+// The pair an allocation takes when the fast path found none: the installed
+// order until the first collection, then the windows; a collection when no
+// pair is left.
+Cell takeFreePair() {
+  if (!heap.swept) {
+    if (heap.installedNext >= -heap.size) return Cell(heap.installedNext--);
+    garbageCollect();
+  }
+  if (heap.next >= heap.windowEnd && !nextWindow()) {
+    garbageCollect();
+    if (!nextWindow()) internalError("makePair");
+  }
+  return Cell(heap.next++);
+}
+
+}  // namespace
+
+// A collection starts the windows again from the lowest pair.
+void startWindows() {
+  heap.swept = true;
+  heap.next = heap.windowEnd = 0;
+  heap.searchFrom = 0;
+  allocationLimit.store(0, std::memory_order_relaxed);  // an empty window: the next allocation finds one
+}
+
+Cell firstFree() {
+  if (!heap.swept) return heap.installedNext >= -heap.size ? Cell(heap.installedNext) : Cell();
+  if (heap.next < heap.windowEnd) return Cell(heap.next);
+  int i = unmarkedFrom(heap.searchFrom);
+  return i < 0 ? Cell() : Cell(i - heap.size);
+}
+
+Cell nextFree(Cell c) {
+  if (!heap.swept) return c.raw - 1 >= -heap.size ? Cell(c.raw - 1) : Cell();
+  int i = unmarkedFrom(c.raw + heap.size + 1);
+  return i < 0 ? Cell() : Cell(i - heap.size);
+}
+
+namespace {
+
+[[gnu::noinline]] Cell makePairSlowly(Cell f, Cell s);
+
+}  // namespace
+
+// The short way of an allocation the fast path could not make: the installed
+// order until the first collection, and the next window of a heap that live
+// pairs cut into many; the long way polls and collects.
+Cell makePairSlow(Cell f, Cell s) {
+  if (!interruptRequested) {
+    int c = 0;
+    if (!heap.swept) {
+      if (heap.installedNext >= -heap.size) c = heap.installedNext--;
+    } else if (heap.next < heap.windowEnd || nextWindow()) {
+      c = heap.next++;
+      allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+    }
+    if (c != 0) {
+      fstBase[c] = f.raw;
+      sndBase[c] = s.raw;
+      heap.cellsAllocated++;
+      return Cell(c);
+    }
+  }
+  return makePairSlowly(f, s);
+}
+
+namespace {
+
+Cell makePairSlowly(Cell f, Cell s) {
+  // Restored before the poll: an interrupt arriving after it lowers the limit again.
+  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  pollInterrupt();
+  heap.pendingFst = f;
+  heap.pendingSnd = s;
+  Cell c = takeFreePair();
+  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  fstBase[c.raw] = heap.pendingFst.raw;
+  sndBase[c.raw] = heap.pendingSnd.raw;
+  heap.pendingFst = heap.pendingSnd = Cell();
+  heap.cellsAllocated++;
+  return c;
+}
+
+}  // namespace
+#else
+Cell firstFree() { return heap.freeList; }
+Cell nextFree(Cell c) { return Cell(sndBase[c.raw]); }
 
 Cell makePairSlow(Cell f, Cell s) {
   pollInterrupt();
   heap.pendingFst = f;
   heap.pendingSnd = s;
-#ifdef WENDLE_ROOT_CHECK
   // The ordinary collection still runs, counted and shown, exactly where an
-  // ordinary build would run it: when its free list would be empty. While the
+  // ordinary build would run it: when no pair would be free. While the
   // modules are installed, some still hold Cells of a heap installed before
   // (tests install again and again), so the check starts once all are.
   if (heap.freeCount == 0)
@@ -47,17 +193,17 @@ Cell makePairSlow(Cell f, Cell s) {
   else if (!installing())
     collectForRootCheck();
   heap.freeCount--;
-#endif
   if (heap.freeList.raw == 0) garbageCollect();
   Cell c = heap.freeList;
   heap.freeList = nextFree(c);
-  heap.fstBase[c.raw] = heap.pendingFst.raw;
-  heap.sndBase[c.raw] = heap.pendingSnd.raw;
+  fstBase[c.raw] = heap.pendingFst.raw;
+  sndBase[c.raw] = heap.pendingSnd.raw;
   heap.pendingFst = heap.pendingSnd = Cell();
   heap.lastAllocated = -c.raw;
   heap.cellsAllocated++;
   return c;
 }
+#endif
 
 #ifdef WENDLE_ROOT_CHECK
 void freePairUsed(const char* routine) { internalError(routine); }

@@ -30,7 +30,12 @@ extern int codeCount;                   // the program code store counter
 extern std::FILE* openFiles[NUM_FILES];
 
 void installHeap();
+void clearMarks();
+#ifdef WENDLE_ROOT_CHECK
 void collectForRootCheck();  // a collection that leaves no visible trace
+#else
+void startWindows();         // after a collection: allocation starts again from the lowest pair
+#endif
 void installTexts();
 void installTables();
 void markTables();

@@ -3,6 +3,7 @@
 // Every other module reaches program data only through this header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -131,26 +132,57 @@ inline constexpr int INVENTED_VAR_BASE = 7000;
 // ---------------------------------------------------------------------------
 // The heap
 
+// The two words of the pairs, in arrays as large as the largest heap. A heap
+// of n pairs uses their last n words, so that pair c (-n..-1) is word
+// HEAP_WORDS + c whatever n is: its address is a constant, no pointer is loaded.
+inline constexpr int HEAP_WORDS = 32765;
+struct HeapWords {
+  std::int16_t fst[HEAP_WORDS];
+  std::int16_t snd[HEAP_WORDS];
+};
+extern HeapWords heapWords;
+inline constexpr std::int16_t* fstBase = heapWords.fst + HEAP_WORDS;  // fstBase[c] for a pair c
+inline constexpr std::int16_t* sndBase = heapWords.snd + HEAP_WORDS;
+
 struct HeapState {
-  std::int16_t* fstBase = nullptr;  // biased: fstBase[c] for a pair c in -heapSize..-1
-  std::int16_t* sndBase = nullptr;
-  std::int16_t* fstArray = nullptr;
-  std::int16_t* sndArray = nullptr;
-  std::uint16_t* markSpace = nullptr;
+  // One mark bit a pair, bit i for the pair at index i of the arrays (the Cell
+  // i - heapSize); the bits past the last pair are always set, so that a search
+  // for a free pair stops there.
+  std::uint64_t* marks = nullptr;
+  int markWords = 0;
   int size = 0;                     // pairs in the heap (0 until INSTALL)
-  Cell freeList;                    // head of the free list, NIL when empty
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
-  int freeCount = 0;  // the root-check build: length of the free list an ordinary build would have
   Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
   Cell pendingFst, pendingSnd;  // the fields of the pair being allocated, roots while it collects
   Cell pendingHeld;             // a further root of that allocation (makePairHolding)
-  int lastAllocated = 0;        // the root-check build: the index (-Cell) of the pair allocated last
+#ifdef WENDLE_ROOT_CHECK
+  Cell freeList;                // head of the free list, NIL when empty
+  int freeCount = 0;            // length of the free list an ordinary build would have
+  int lastAllocated = 0;        // the index (-Cell) of the pair allocated last
+#else
+  // The free pairs are not chained: a collection leaves the mark bits, and the
+  // pairs not marked are handed out in the order a sweep from pair -1 to
+  // -heapSize, pushing each onto a list, would give them: from -heapSize
+  // upwards. Until the first collection they go out as installed: -1, -2, ...
+  bool swept = false;
+  int installedNext = -1;       // before the first collection: the next pair
+  int next = 0;                 // the window of free pairs: next .. windowEnd - 1
+  int windowEnd = 0;
+  int searchFrom = 0;           // the array index where the next window is looked for
+#endif
 };
 extern HeapState heap;
 
-Cell makePairSlow(Cell f, Cell s);  // collects first, then allocates
-inline Cell nextFree(Cell c) { return Cell(heap.sndBase[c.raw]); }  // the free list's link
+// The end of the allocation window as the fast path tests it. The keyboard
+// interrupt's handler lowers it, so that the next allocation takes the slow
+// path, which polls: one test serves both.
+extern std::atomic<int> allocationLimit;
+
+Cell makePairSlow(Cell f, Cell s);  // polls, collects when no pair is free, then allocates
+// The pairs an allocation would take, in the order it takes them (NIL ends).
+Cell firstFree();
+Cell nextFree(Cell c);
 
 // The root-check build marks every free pair with a tag of its own, which the
 // accessors refuse: a Cell that C++ code kept across an allocation without
@@ -159,7 +191,7 @@ inline constexpr std::int16_t FREE_PAIR_TAG = 19;
 #ifdef WENDLE_ROOT_CHECK
 [[noreturn]] void freePairUsed(const char* routine);
 inline void checkLive(Cell c, const char* routine) {
-  if (heap.fstBase[c.raw] == FREE_PAIR_TAG) freePairUsed(routine);
+  if (fstBase[c.raw] == FREE_PAIR_TAG) freePairUsed(routine);
 }
 #else
 inline void checkLive(Cell, const char*) {}
@@ -168,44 +200,46 @@ inline void checkLive(Cell, const char*) {}
 inline bool isPair(Cell c) { return c.raw < 0; }
 inline Cell fst(Cell c) {
   checkLive(c, "fst");
-  return Cell(heap.fstBase[c.raw]);
+  return Cell(fstBase[c.raw]);
 }
 inline Cell snd(Cell c) {
   checkLive(c, "snd");
-  return Cell(heap.sndBase[c.raw]);
+  return Cell(sndBase[c.raw]);
 }
 inline void setFst(Cell c, Cell v) {
   checkLive(c, "setFst");
-  heap.fstBase[c.raw] = v.raw;
+  fstBase[c.raw] = v.raw;
 }
 inline void setSnd(Cell c, Cell v) {
   checkLive(c, "setSnd");
-  heap.sndBase[c.raw] = v.raw;
+  sndBase[c.raw] = v.raw;
 }
 inline Cell& fstRef(Cell c) {
   checkLive(c, "fst");
-  return reinterpret_cast<Cell&>(heap.fstBase[c.raw]);
+  return reinterpret_cast<Cell&>(fstBase[c.raw]);
 }
 inline Cell& sndRef(Cell c) {
   checkLive(c, "snd");
-  return reinterpret_cast<Cell&>(heap.sndBase[c.raw]);
+  return reinterpret_cast<Cell&>(sndBase[c.raw]);
 }
 
-// Allocation: the head of the free list, collecting first when it is empty.
+// Allocation: the next free pair, collecting first when there is none.
 // A collection keeps f and s alive, so the caller need not hold them.
-inline Cell makePair(Cell f, Cell s) {
 #ifndef WENDLE_ROOT_CHECK
-  Cell c = heap.freeList;
-  if (c.raw != 0 && !interruptRequested) {
-    heap.freeList = nextFree(c);
-    heap.fstBase[c.raw] = f.raw;
-    heap.sndBase[c.raw] = s.raw;
-    heap.cellsAllocated++;
-    return c;
-  }
+#define WENDLE_ALLOCATE_OR(slowPath)                                  \
+  int c = heap.next;                                                  \
+  if (__builtin_expect(c < allocationLimit.load(std::memory_order_relaxed), 1)) { \
+    heap.next = c + 1;                                                \
+    fstBase[c] = f.raw;                                               \
+    sndBase[c] = s.raw;                                               \
+    heap.cellsAllocated++;                                            \
+    return Cell(c);                                                   \
+  }                                                                   \
+  slowPath
+#else
+#define WENDLE_ALLOCATE_OR(slowPath) slowPath
 #endif
-  return makePairSlow(f, s);
-}
+inline Cell makePair(Cell f, Cell s) { WENDLE_ALLOCATE_OR(return makePairSlow(f, s);) }
 // An allocation that keeps one more Cell alive while it collects, for a step
 // that rewrites a cell nothing else may hold and must not take room on the
 // control stack (the evaluator's steps on string literals and files).
@@ -225,7 +259,7 @@ inline Kind cellKind(Cell c) {
   int v = c.raw;
   if (v < 0) {
     checkLive(c, "cellKind");
-    int f = heap.fstBase[v];
+    int f = fstBase[v];
     return (f > 0 && f <= LAST_TAG) ? static_cast<Kind>(f) : APPLICATION;
   }
   if (v < TUPLE_BASE) return static_cast<Kind>(v);
@@ -328,6 +362,13 @@ inline Cell& top() { return stack.entries[stack.sp]; }
 inline Cell& stackAt(int i) { return stack.entries[i]; }
 inline void drop(int n) { stack.sp -= n; }
 inline void clearStack() { stack.sp = -1; }  // only the command loop and RESET empty it
+
+// Allocation for code that keeps the stack top in a register (the evaluator):
+// only a collection reads it, so it is stored only on the way to one.
+inline Cell makePairAt(int sp, Cell f, Cell s) {
+  WENDLE_ALLOCATE_OR(stack.sp = sp; return makePairSlow(f, s);)
+}
+#undef WENDLE_ALLOCATE_OR
 
 // The roots of a C++ scope: Cells that must outlive an allocation are held in
 // entries of the control stack, whose depth on entry the scope restores when it

@@ -5,7 +5,7 @@ using GcTest = Installed;
 #ifndef WENDLE_ROOT_CHECK
 TEST_F(GcTest, TheHeapHoldsHeapSizePairsBeforeACollection) {
   int free = 0;
-  for (Cell c = heap.freeList; isPair(c); c = nextFree(c)) free++;
+  for (Cell c = firstFree(); isPair(c); c = nextFree(c)) free++;
   EXPECT_EQ(free + static_cast<int>(heap.cellsAllocated), MIN_HEAP);
   for (int i = 0; i < free; i++) ::makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 0);
@@ -23,7 +23,7 @@ TEST_F(GcTest, TooLittleReclaimedIsAnError) {
 // list starts with the last pair swept and runs upwards from there.
 TEST_F(GcTest, TheFreeListStartsWithTheLastPairSwept) {
   garbageCollect();
-  Cell c = heap.freeList;
+  Cell c = firstFree();
   ASSERT_TRUE(isPair(c));
   int count = 1;
   for (Cell next = nextFree(c); isPair(next); c = next, next = nextFree(next), count++) ASSERT_GT(next.raw, c.raw);

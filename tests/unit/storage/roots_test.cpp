@@ -12,7 +12,7 @@ namespace {
 using RootsTest = Installed;
 
 bool isFree(Cell c) {
-  for (Cell f = heap.freeList; isPair(f); f = nextFree(f))
+  for (Cell f = firstFree(); isPair(f); f = nextFree(f))
     if (f == c) return true;
   return false;
 }
@@ -60,7 +60,7 @@ TEST_F(RootsTest, AnAllocationKeepsItsFieldsAndItsHeldCellWhileItCollects) {
     held = roots.hold(::cons(mkInt(9), NIL));
   }
 #ifndef WENDLE_ROOT_CHECK
-  while (heap.freeList != NIL) ::makePair(NIL, NIL);  // the next allocation collects
+  while (firstFree() != NIL) ::makePair(NIL, NIL);  // the next allocation collects
 #endif
   Cell c = makePairHolding(held, f, s);
 #ifndef WENDLE_ROOT_CHECK
