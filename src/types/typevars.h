@@ -34,7 +34,10 @@ inline constexpr const char* KINDS_DO_NOT_MATCH = "constructor variable kinds do
 inline constexpr const char* INFINITE_TYPE = "unification would give infinite type";
 inline constexpr const char* INFINITE_KIND = "unification would give infinite kind";
 
-// The checker's state. `tables` survives RESET; RESET does `work = {}`.
+// The checker's state. `tables` survives RESET; RESET does `work = {}`. The
+// entries of the type-variable table are kept apart from `work`: only the first
+// `work.typeVarCount` of them are ever read, each set when it is allocated, so
+// RESET need not clear the whole table (it happens once per signature).
 struct TypeChecker {
   struct Tables {
     Cell starKinds[KIND_CACHE_SIZE];     // starKind(n), made on first use
@@ -52,8 +55,9 @@ struct TypeChecker {
     Cell monadKinds;    // [* -> *]
   } tables;
 
+  TypeVar typeVars[NUM_TYPE_VARS];
+
   struct Work {
-    TypeVar typeVars[NUM_TYPE_VARS];
     int typeVarCount = 0;
 
     // Registers shared by the whole checker.
@@ -92,7 +96,7 @@ struct TypeChecker {
 };
 extern TypeChecker checker;
 
-inline TypeVar& typeVar(int n) { return checker.work.typeVars[n]; }
+inline TypeVar& typeVar(int n) { return checker.typeVars[n]; }
 
 // The bound entries one walk over a type has already followed. Bindings share
 // their types, so a chain of n of them can stand for a type of 2^n nodes; a walk
