@@ -18,8 +18,15 @@ class BindingIndex {
 
  private:
   static constexpr int LONG_LIST = 16;
+  struct Entry {
+    Text text;
+    Cell binding;  // NIL: a free slot
+  };
   void enter(Cell b, bool replace);
-  std::vector<Cell> first_;  // by text; empty while the list is short
+  std::size_t slotOf(Text t) const;  // t's slot, or the free slot where it would go
+  void grow(std::size_t capacity);
+  std::vector<Entry> slots_;  // open addressing, at most half full; empty while the list is short
+  std::size_t used_ = 0;
   int length_ = 0;
 };
 

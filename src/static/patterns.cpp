@@ -3,6 +3,8 @@
 // attaching type signatures to them.
 #include "static/internal.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -231,16 +233,17 @@ Cell findBinding(Cell bindings, Text t) {
 }
 
 void BindingIndex::cover(Cell bindings) {
-  first_.clear();
+  slots_.clear();
+  used_ = 0;
   length_ = 0;
   for (Cell bs = bindings; bs != NIL; bs = snd(bs)) length_++;
   if (length_ < LONG_LIST) return;
-  first_.assign(TEXT_STORE_SIZE, Cell());
+  grow(std::bit_ceil(static_cast<std::size_t>(4 * length_)));
   for (Cell bs = bindings; bs != NIL; bs = snd(bs)) enter(fst(bs), false);
 }
 
 void BindingIndex::prepend(Cell bindings) {
-  if (first_.empty()) {
+  if (slots_.empty()) {
     if (++length_ >= LONG_LIST) cover(bindings);
     return;
   }
@@ -248,12 +251,15 @@ void BindingIndex::prepend(Cell bindings) {
   enter(fst(bindings), true);
 }
 
-// Invented texts lie outside the table; a lookup of one walks the list.
 void BindingIndex::enter(Cell b, bool replace) {
   auto note = [&](Text t) {
-    if (t.raw < 0 || t.raw >= TEXT_STORE_SIZE) return;
-    Cell& slot = first_[static_cast<std::size_t>(t.raw)];
-    if (replace || slot == NIL) slot = b;
+    Entry& e = slots_[slotOf(t)];
+    if (e.binding == NIL) {
+      e = {t, b};
+      if (2 * ++used_ > slots_.size()) grow(2 * slots_.size());
+    } else if (replace) {
+      e.binding = b;
+    }
   };
   if (isFunctionBinding(b)) {
     note(textOf(fst(b)));
@@ -262,9 +268,23 @@ void BindingIndex::enter(Cell b, bool replace) {
   }
 }
 
+std::size_t BindingIndex::slotOf(Text t) const {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t i = (static_cast<std::uint16_t>(t.raw) * std::size_t{40503}) & mask;
+  while (slots_[i].binding != NIL && slots_[i].text != t) i = (i + 1) & mask;
+  return i;
+}
+
+void BindingIndex::grow(std::size_t capacity) {
+  std::vector<Entry> old(capacity);
+  old.swap(slots_);
+  for (const Entry& e : old)
+    if (e.binding != NIL) slots_[slotOf(e.text)] = e;
+}
+
 Cell BindingIndex::find(Cell bindings, Text t) const {
-  if (first_.empty() || t.raw < 0 || t.raw >= TEXT_STORE_SIZE) return findBinding(bindings, t);
-  return first_[static_cast<std::size_t>(t.raw)];
+  if (slots_.empty()) return findBinding(bindings, t);
+  return slots_[slotOf(t)].binding;
 }
 
 Cell getBindingsAndSigs(Cell decls) {

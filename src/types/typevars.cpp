@@ -37,29 +37,10 @@ int allocKindedVars(Cell kind) {
   return first;
 }
 
-int typeVarOf(Cell t, int o) {
-  switch (cellKind(t)) {
-    case INTEGER: return intOf(t);
-    case OFFSET: return o + offsetOf(t);
-    default: return NO_VAR;
-  }
-}
-
 void bindTypeVar(int n, Cell t, int o) {
   TypeVar& v = typeVar(n);
   v.bound = t;
   v.offset = static_cast<std::int16_t>(o);
-}
-
-int derefType(Cell& t, int& o) {
-  for (;;) {
-    int n = typeVarOf(t, o);
-    if (n == NO_VAR) return NO_VAR;
-    const TypeVar& v = typeVar(n);
-    if (v.bound == Cell()) return n;
-    t = v.bound;
-    o = v.offset;
-  }
 }
 
 void resolveTypeVar(int n) {

@@ -115,9 +115,35 @@ inline void emptyTypeVars() { checker.work.typeVarCount = 0; }
 
 int allocTypeVars(int n);       // n fresh unbound entries of kind *
 int allocKindedVars(Cell kind); // one fresh entry per argument kind (kind or kind list)
-int typeVarOf(Cell t, int o);   // the entry that (t, o) names, or NO_VAR
 void bindTypeVar(int n, Cell t, int o);
-int derefType(Cell& t, int& o); // follows bindings: the unbound entry reached, or NO_VAR
+
+// The entry that (t, o) names, or NO_VAR. Every walk over a type asks this of
+// each node, so the ranges at and above the offsets are told apart first.
+inline int typeVarOf(Cell t, int o) {
+  int v = t.raw;
+  if (v >= OFFSET_BASE) {
+    if (v < TYCON_BASE) return o + offsetOf(t);
+    return v >= SMALL_INT_BASE ? intOf(t) : NO_VAR;
+  }
+  switch (cellKind(t)) {
+    case INTEGER: return intOf(t);
+    case OFFSET: return o + offsetOf(t);
+    default: return NO_VAR;
+  }
+}
+
+// Follows bindings: the unbound entry reached, or NO_VAR.
+inline int derefType(Cell& t, int& o) {
+  for (;;) {
+    int n = typeVarOf(t, o);
+    if (n == NO_VAR) return NO_VAR;
+    const TypeVar& v = typeVar(n);
+    if (v.bound == Cell()) return n;
+    t = v.bound;
+    o = v.offset;
+  }
+}
+
 void resolveTypeVar(int n);     // resultType/resultOffset := what n stands for
 void expandSynonym(Cell synonym, Cell& t, int& o);
 Cell typeHead(Cell t, int o);   // also sets argCount
