@@ -55,7 +55,7 @@ const EscapeName escapeNames[] = {
     {"SP", 32},   {"DEL", 127},
 };
 const char controlLetters[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
-const char symbolChars[] = ":!#$%&*+./<=>?@\\^|-";
+constexpr char symbolChars[] = ":!#$%&*+./<=>?@\\^|-";
 
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }

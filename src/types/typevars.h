@@ -115,7 +115,11 @@ inline void emptyTypeVars() { checker.work.typeVarCount = 0; }
 
 int allocTypeVars(int n);       // n fresh unbound entries of kind *
 int allocKindedVars(Cell kind); // one fresh entry per argument kind (kind or kind list)
-void bindTypeVar(int n, Cell t, int o);
+inline void bindTypeVar(int n, Cell t, int o) {
+  TypeVar& v = typeVar(n);
+  v.bound = t;
+  v.offset = static_cast<std::int16_t>(o);
+}
 
 // The entry that (t, o) names, or NO_VAR. Every walk over a type asks this of
 // each node, so the ranges at and above the offsets are told apart first.
@@ -146,7 +150,23 @@ inline int derefType(Cell& t, int& o) {
 
 void resolveTypeVar(int n);     // resultType/resultOffset := what n stands for
 void expandSynonym(Cell synonym, Cell& t, int& o);
-Cell typeHead(Cell t, int o);   // also sets argCount
+
+// Arguments met on both sides of a binding count together, so the count is that
+// of the whole application however its spine is split between bindings.
+inline Cell typeHead(Cell t, int o) {  // also sets argCount
+  argCount = 0;
+  for (;;) {
+    while (cellKind(t) == APPLICATION) {
+      argCount++;
+      t = fst(t);
+    }
+    int n = typeVarOf(t, o);
+    if (n == NO_VAR || typeVar(n).bound == Cell()) return t;
+    t = typeVar(n).bound;
+    o = typeVar(n).offset;
+  }
+}
+
 bool isSynonymApplication(Cell head);  // a SYNONYM_DEFN applied to argCount = arity
 
 bool unify(Cell t1, int o1, Cell t2, int o2);
