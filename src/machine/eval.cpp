@@ -264,7 +264,9 @@ void findStrictOps() {
   int sp = stack.sp;
   const std::int16_t* pc = code + address;
   for (;;) {
-    switch (pc[0]) {
+    // The opcodes are below 32: with every value of the mask a case, the
+    // switch needs no range test.
+    switch (pc[0] & 31) {
       case iLOAD:
         PUSH(s[b + pc[1]]);
         pc += 2;
@@ -405,7 +407,7 @@ void findStrictOps() {
       case iFAIL:
         stack.sp = sp;
         evalFail(b);
-      default:
+      case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31:
         stack.sp = sp;
         internalError("illegal instruction");
     }
