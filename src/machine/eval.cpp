@@ -272,6 +272,12 @@ void findStrictOps() {
         pc += 2;
         break;
       case iCELL:
+        if (pc[2] == iDICT) {  // a member of a dictionary known here: both at once
+          const Cell d = followIndirections(Cell(pc[1]), sp);
+          PUSH(dict(snd(d).raw + pc[3]));
+          pc += 4;
+          break;
+        }
         PUSH(Cell(pc[1]));
         pc += 2;
         break;
