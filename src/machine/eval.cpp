@@ -440,11 +440,12 @@ void eval(Cell start) {
         n = f;
         continue;
       }
+      if (f == INDIRECTION) {  // by far the most frequent tag here
+        pollAt(sp);
+        n = snd(n);
+        continue;
+      }
       switch (f.raw) {
-        case INDIRECTION:
-          pollAt(sp);
-          n = snd(n);
-          continue;
         case STRING_LIT:
           stack.sp = sp;
           expandString(n);
