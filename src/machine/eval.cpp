@@ -207,6 +207,30 @@ inline bool evalStrictApplication(Cell n, int sp) {
   return true;
 }
 
+// whnf of an argument of a strict primitive, an INTEGER pair (also behind an
+// indirection) answered at once as eval answers it.
+inline void whnfArgument(Cell n, int sp) {
+  if (isPair(n)) {
+    Cell f = fst(n);
+    if (f == INDIRECTION) {
+      pollAt(sp);
+      n = snd(n);
+      if (!isPair(n)) {
+        whnf(n);
+        return;
+      }
+      f = fst(n);
+    }
+    if (f == INTEGER) {
+      machine.whnfInt = snd(n).raw;
+      machine.whnfHead = n;
+      machine.whnfArgs = 0;
+      return;
+    }
+  }
+  whnf(n);
+}
+
 // The strict primitive op of the frame at b, its arguments evaluated here as
 // the primitive evaluates them (the first, then the second) and the root made
 // an indirection to the result. False when the primitive has to finish (a
@@ -214,9 +238,9 @@ inline bool evalStrictApplication(Cell n, int sp) {
 inline bool reduceStrictFrame(int op, int b) {
   Cell* const s = stack.entries;
   const bool chars = op >= EQ_CHAR;
-  if (!evalStrictApplication(s[b + 2], stack.sp)) whnf(s[b + 2]);
+  if (!evalStrictApplication(s[b + 2], stack.sp)) whnfArgument(s[b + 2], stack.sp);
   const int x = chars ? machine.whnfHead.raw : machine.whnfInt;
-  if (!evalStrictApplication(s[b + 1], stack.sp)) whnf(s[b + 1]);
+  if (!evalStrictApplication(s[b + 1], stack.sp)) whnfArgument(s[b + 1], stack.sp);
   Cell result;
   if (chars) {
     const int y = machine.whnfHead.raw;
