@@ -142,9 +142,9 @@ inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, 
 // ap(ap(f, x), y). False, with nothing changed, when an argument needs
 // evaluating, a division is by zero or the result would need a new pair: the
 // primitive itself then does it all.
-inline bool reduceStrict(int op, Cell* s, int sp) {
+inline bool reduceStrictAt(int op, Cell inner, Cell root, int sp) {
   int x, y;
-  if (!immediateValue(snd(s[sp]), sp, x) || !immediateValue(snd(s[sp - 1]), sp, y)) return false;
+  if (!immediateValue(snd(inner), sp, x) || !immediateValue(snd(root), sp, y)) return false;
   const bool chars = op >= EQ_CHAR;
   if (chars ? x >= SMALL_INT_BASE || y >= SMALL_INT_BASE : x < SMALL_INT_BASE || y < SMALL_INT_BASE) return false;
   Cell result;
@@ -164,10 +164,96 @@ inline bool reduceStrict(int op, Cell* s, int sp) {
   }
   machine.whnfHead = Cell(y);
   machine.whnfArgs = 0;
-  const Cell root = s[sp - 1];
   setFst(root, INDIRECTION);
   setSnd(root, result);
   machine.numReductions++;
+  return true;
+}
+
+inline bool reduceStrict(int op, Cell* s, int sp) { return reduceStrictAt(op, s[sp], s[sp - 1], sp); }
+
+// The strict primitive of a name applied to two arguments, or NONE: the name
+// is the primitive itself or a constant whose value it is.
+inline int strictOpOf(Cell f, Cell& primitive) {
+  if (!isName(f)) return NONE;
+  const NameRecord* r = &name(f);
+  if (r->arity == 0) {
+    f = r->defn;
+    if (!isName(f)) return NONE;
+    r = &name(f);
+  }
+  if (r->arity != 2 || !r->primitive) return NONE;
+  primitive = f;
+  return machine.strictOps[r->number & 63];
+}
+
+// eval of n on an argument that is a strict primitive applied to two values,
+// ap(ap(f, x), y): the redex reduced in place, as eval reduces it when it
+// unwinds the two nodes (a constant f replaced in the spine by its value, the
+// registers left as eval leaves them). False, with nothing changed, when eval
+// has to do it, also where its two pushes could overflow the stack.
+inline bool evalStrictApplication(Cell n, int sp) {
+  if (!isPair(n)) return false;
+  const Cell inner = fst(n);
+  if (!isPair(inner) || sp > STACK_SIZE - 4) return false;
+  const Cell f = fst(inner);
+  Cell primitive;
+  const int op = strictOpOf(f, primitive);
+  if (op == NONE || !reduceStrictAt(op, inner, n, sp)) return false;
+  if (primitive != f) setFst(inner, primitive);
+  const Cell result = snd(n);
+  if (isSmallInt(result)) machine.whnfInt = intOf(result);
+  machine.whnfHead = result;
+  return true;
+}
+
+// whnf of an argument of a strict primitive, an INTEGER pair (also behind an
+// indirection) answered at once as eval answers it.
+inline void whnfArgument(Cell n, int sp) {
+  if (isPair(n)) {
+    Cell f = fst(n);
+    if (f == INDIRECTION) {
+      pollAt(sp);
+      n = snd(n);
+      if (!isPair(n)) {
+        whnf(n);
+        return;
+      }
+      f = fst(n);
+    }
+    if (f == INTEGER) {
+      machine.whnfInt = snd(n).raw;
+      machine.whnfHead = n;
+      machine.whnfArgs = 0;
+      return;
+    }
+  }
+  whnf(n);
+}
+
+// The strict primitive op of the frame at b, its arguments evaluated here as
+// the primitive evaluates them (the first, then the second) and the root made
+// an indirection to the result. False when the primitive has to finish (a
+// division by zero): it then finds both arguments evaluated.
+inline bool reduceStrictFrame(int op, int b) {
+  Cell* const s = stack.entries;
+  const bool chars = op >= EQ_CHAR;
+  if (!evalStrictApplication(s[b + 2], stack.sp)) whnfArgument(s[b + 2], stack.sp);
+  const int x = chars ? machine.whnfHead.raw : machine.whnfInt;
+  if (!evalStrictApplication(s[b + 1], stack.sp)) whnfArgument(s[b + 1], stack.sp);
+  Cell result;
+  if (chars) {
+    const int y = machine.whnfHead.raw;
+    result = truthValue(op == EQ_CHAR ? x == y : x <= y);
+  } else {
+    int v = 0;
+    if (!strictIntResult(op, static_cast<std::int16_t>(x), static_cast<std::int16_t>(machine.whnfInt), v, result))
+      return false;
+    if (result == NIL) result = mkIntAt(stack.sp, v);
+  }
+  const Cell root = s[b];
+  setFst(root, INDIRECTION);
+  setSnd(root, result);
   return true;
 }
 
@@ -202,12 +288,20 @@ void findStrictOps() {
   int sp = stack.sp;
   const std::int16_t* pc = code + address;
   for (;;) {
-    switch (pc[0]) {
+    // The opcodes are below 32: with every value of the mask a case, the
+    // switch needs no range test.
+    switch (pc[0] & 31) {
       case iLOAD:
         PUSH(s[b + pc[1]]);
         pc += 2;
         break;
       case iCELL:
+        if (pc[2] == iDICT) {  // a member of a dictionary known here: both at once
+          const Cell d = followIndirections(Cell(pc[1]), sp);
+          PUSH(dict(snd(d).raw + pc[3]));
+          pc += 4;
+          break;
+        }
         PUSH(Cell(pc[1]));
         pc += 2;
         break;
@@ -343,7 +437,7 @@ void findStrictOps() {
       case iFAIL:
         stack.sp = sp;
         evalFail(b);
-      default:
+      case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31:
         stack.sp = sp;
         internalError("illegal instruction");
     }
@@ -370,11 +464,12 @@ void eval(Cell start) {
         n = f;
         continue;
       }
+      if (f == INDIRECTION) {  // by far the most frequent tag here
+        pollAt(sp);
+        n = snd(n);
+        continue;
+      }
       switch (f.raw) {
-        case INDIRECTION:
-          pollAt(sp);
-          n = snd(n);
-          continue;
         case STRING_LIT:
           stack.sp = sp;
           expandString(n);
@@ -399,9 +494,10 @@ void eval(Cell start) {
       const int a = r.arity;
       if (r.defn == CONSTRUCTOR_DEFN || sp - base < a) break;
       pollAt(sp);
+      int op = NONE;
       if (a == 2 && r.primitive) {
         // The frame's extra entry is not made, but it would overflow here.
-        const int op = machine.strictOps[r.number & 63];
+        op = machine.strictOps[r.number & 63];
         if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp)) {
           n = s[sp - 1];
           sp -= 2;
@@ -432,10 +528,13 @@ void eval(Cell start) {
         }
         const int b = sp - a;
         stack.sp = sp;
-        if (r.primitive)
+        if (op != NONE) {
+          if (!reduceStrictFrame(op, b)) r.primitive(b);
+        } else if (r.primitive) {
           r.primitive(b);
-        else
+        } else {
           execute(r.code, b);
+        }
         machine.numReductions++;
         n = s[b];
         sp = b - 1;
