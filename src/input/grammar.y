@@ -18,6 +18,8 @@
    a unit test instead of %expect. */
 
 %{
+#include <array>
+
 #include "base/report.h"
 #include "input/internal.h"
 
@@ -465,19 +467,17 @@ int yylex() {
 
 namespace {
 
-bool hasEntry(yysymbol_kind_t symbol) {
-  switch (symbol) {
-    case YYSYMBOL_START_EXPR:
-    case YYSYMBOL_START_SCRIPT:
-    case YYSYMBOL_YYerror:
-    case YYSYMBOL_beginBlock:
-    case YYSYMBOL_topDecl:
-    case YYSYMBOL_start:
-      return false;
-    default:
-      return true;
-  }
-}
+// Every reduction asks this of each symbol of its right side, so it is a table.
+constexpr auto symbolsWithEntry = [] {
+  std::array<bool, YYNTOKENS + YYNNTS> table{};
+  table.fill(true);
+  for (yysymbol_kind_t symbol : {YYSYMBOL_START_EXPR, YYSYMBOL_START_SCRIPT, YYSYMBOL_YYerror,
+                                 YYSYMBOL_beginBlock, YYSYMBOL_topDecl, YYSYMBOL_start})
+    table[static_cast<std::size_t>(symbol)] = false;
+  return table;
+}();
+
+bool hasEntry(yysymbol_kind_t symbol) { return symbolsWithEntry[static_cast<std::size_t>(symbol)]; }
 
 template <class State>
 Cell keepEntries(Cell value, const State* rhsTop, int rhsLength, int lhs) {

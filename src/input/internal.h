@@ -31,6 +31,7 @@ struct InputState {
   struct Tables {
     Text keywordText[NUM_KEYWORDS];
     Text symbolText[NUM_RESERVED_SYMBOLS];
+    int lastReservedText = 0;  // no text above it is a keyword or reserved symbol
     Text textPlus, textStar;
     Cell varMinus, varNegate, varFlip;
     Cell varEnumFrom, varEnumFromTo, varEnumFromThen, varEnumFromThenTo;
@@ -67,8 +68,21 @@ struct InputState {
 };
 extern InputState input;
 
-// The character window (reader.cpp).
-void nextChar();
+// The character window (reader.cpp). An ordinary character of a file, one
+// that neither ends a line, moves to a tab stop nor is followed by the end,
+// moves the window here; the rest takes the whole step.
+void nextCharStep();
+inline void nextChar() {
+  InputState::Work& w = input.work;
+  if (w.c0 >= ' ' && w.c1 != EOF && w.inputMode != KEYBOARD_LINE) {
+    w.column++;
+    w.c0 = w.c1;
+    w.charsRead++;
+    w.c1 = getc_unlocked(w.inputFile);  // one thread reads the file
+    return;
+  }
+  nextCharStep();
+}
 void nextLine();
 void openScript(const char* path, long size);
 void pushLayout(int column);

@@ -1,6 +1,8 @@
 // The lexer: the layout steps before every token, white space and comments,
 // identifiers, keywords and symbols (recognised by interned text), numeric,
 // character and string literals with their escapes, and unlexChar.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,11 +55,17 @@ const EscapeName escapeNames[] = {
     {"SP", 32},   {"DEL", 127},
 };
 const char controlLetters[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
-const char symbolChars[] = ":!#$%&*+./<=>?@\\^|-";
+constexpr char symbolChars[] = ":!#$%&*+./<=>?@\\^|-";
 
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isSymbolChar(int c) { return c > 0 && c < 128 && std::strchr(symbolChars, c) != nullptr; }
+// The symbol characters by code, for the lexer's inner loop.
+constexpr auto symbolCharTable = [] {
+  std::array<bool, 128> table{};
+  for (const char* p = symbolChars; *p; p++) table[static_cast<unsigned char>(*p)] = true;
+  return table;
+}();
+bool isSymbolChar(int c) { return c > 0 && c < 128 && symbolCharTable[static_cast<std::size_t>(c)]; }
 bool isIdentChar(int c) { return isLetter(c) || isDigit(c) || c == '_' || c == '\''; }
 
 // NUL and backslash take two positions in a string's text; a pair that does not
@@ -223,7 +231,8 @@ void readNumber() {
   top() = isFloat ? mkFloat(std::strtof(in.tokenBuffer, nullptr)) : mkInt(value);
 }
 
-void readWord(bool (*belongs)(int)) {
+template <bool (*belongs)(int)>
+void readWord() {
   in.tokenLength = 0;
   do {
     storeTokenChar(in.c0);
@@ -249,9 +258,9 @@ int layoutKeyword(int token) {
 
 int readIdentifier() {
   bool isCon = in.c0 >= 'A' && in.c0 <= 'Z';
-  readWord(isIdentChar);
+  readWord<isIdentChar>();
   Text t = findText(in.tokenBuffer);
-  for (int i = 0; i < NUM_KEYWORDS; i++) {
+  for (int i = 0; i < NUM_KEYWORDS && t.raw <= input.tables.lastReservedText; i++) {
     if (input.tables.keywordText[i] == t) {
       int token = keywords[i].token;
       if (token == tokens::KW_WHERE || token == tokens::KW_LET || token == tokens::KW_OF)
@@ -266,9 +275,9 @@ int readIdentifier() {
 
 int readSymbol() {
   bool isCon = in.c0 == ':';
-  readWord(isSymbolChar);
+  readWord<isSymbolChar>();
   Text t = findText(in.tokenBuffer);
-  for (int i = 0; i < NUM_RESERVED_SYMBOLS; i++)
+  for (int i = 0; i < NUM_RESERVED_SYMBOLS && t.raw <= input.tables.lastReservedText; i++)
     if (input.tables.symbolText[i] == t) return reservedSymbols[i].token;
   if (in.keyboardParse && t == in.repeatText) return repeatToken();
   top() = ap(isCon ? OPER_CON : OPER_VAR, textCell(t));
@@ -324,6 +333,11 @@ void installKeywords() {
   for (int i = 0; i < NUM_KEYWORDS; i++) input.tables.keywordText[i] = findText(keywords[i].text);
   for (int i = 0; i < NUM_RESERVED_SYMBOLS; i++)
     input.tables.symbolText[i] = findText(reservedSymbols[i].text);
+  input.tables.lastReservedText = 0;
+  for (Text t : input.tables.keywordText)
+    input.tables.lastReservedText = std::max(input.tables.lastReservedText, static_cast<int>(t.raw));
+  for (Text t : input.tables.symbolText)
+    input.tables.lastReservedText = std::max(input.tables.lastReservedText, static_cast<int>(t.raw));
   input.tables.textPlus = findText("+");
   input.tables.textStar = findText("*");
 }

@@ -77,7 +77,7 @@ const KnownExtension* knownExtension(const char* fileName) {
   return nullptr;
 }
 
-void nextChar() {
+void nextCharStep() {
   if (in.c0 == EOF) return;
   if (in.c0 == '\n') {
     in.line++;

@@ -112,6 +112,7 @@ void checkDefns() {
 
   StaticWork& w = staticState.work;
   w.bounds = w.bindingsInScope = w.depends = Cell();
+  w.scopeIndexes.clear();
   enterDepScope(s.valDefns);
   s.valDefns = dependencyAnalysis(s.valDefns);
 
@@ -136,6 +137,7 @@ void enterDepScope(Cell bindings) {
   w.bounds = cons(Cell(), w.bounds);
   w.bindingsInScope = cons(bindings, w.bindingsInScope);
   w.depends = cons(Cell(), w.depends);
+  w.scopeIndexes.emplace_back().cover(bindings);
 }
 
 void leaveDepScope() {
@@ -143,6 +145,7 @@ void leaveDepScope() {
   w.bounds = snd(w.bounds);
   w.bindingsInScope = snd(w.bindingsInScope);
   w.depends = snd(w.depends);
+  w.scopeIndexes.pop_back();
 }
 
 Cell depBindings(Cell bindings) {
@@ -308,11 +311,12 @@ void depComp(int line, Cell comp, Cell quals) {
 Cell depVar(int line, Cell v) {
   StaticWork& w = staticState.work;
   Text t = textOf(v);
+  auto index = w.scopeIndexes.rbegin();
   for (Cell bs = w.bounds, ss = w.bindingsInScope, ds = w.depends; bs != NIL;
-       bs = snd(bs), ss = snd(ss), ds = snd(ds)) {
+       bs = snd(bs), ss = snd(ss), ds = snd(ds), ++index) {
     for (Cell vs = fst(bs); vs != NIL; vs = snd(vs))
       if (textOf(fst(vs)) == t) return fst(vs);
-    Cell b = findBinding(fst(ss), t);
+    Cell b = index->find(fst(ss), t);
     if (b != NIL) {
       if (isMember(b, fst(ds)) == NIL) setFst(ds, cons(b, fst(ds)));
       return isFunctionBinding(b) ? fst(b) : v;

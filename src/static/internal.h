@@ -5,6 +5,31 @@
 
 #include "static/static.h"
 
+// findBinding's answer for one list of bindings without a walk of the list: the
+// first binding of the list that binds each text. A short list is walked still.
+// The index holds while the list's spine and the bindings' variables stay as
+// they were (the other fields may change), and across prepend of each binding
+// consed onto the front.
+class BindingIndex {
+ public:
+  void cover(Cell bindings);
+  void prepend(Cell bindings);  // fst(bindings) was just consed onto the list
+  Cell find(Cell bindings, Text t) const;
+
+ private:
+  static constexpr int LONG_LIST = 16;
+  struct Entry {
+    Text text;
+    Cell binding;  // NIL: a free slot
+  };
+  void enter(Cell b, bool replace);
+  std::size_t slotOf(Text t) const;  // t's slot, or the free slot where it would go
+  void grow(std::size_t capacity);
+  std::vector<Entry> slots_;  // open addressing, at most half full; empty while the list is short
+  std::size_t used_ = 0;
+  int length_ = 0;
+};
+
 // Working state; RESET and INSTALL clear it, MARK marks every field.
 struct StaticWork {
   Cell bounds;            // pattern variables of each scope, innermost first
@@ -12,6 +37,9 @@ struct StaticWork {
   Cell depends;           // dependencies of the binding under analysis, per scope
   Cell patVars;           // variables of the pattern being checked, in order met
   Cell typeDeps;          // this script's type constructors named by one right side
+  // The index of each list of bindingsInScope, outermost first; it holds only
+  // bindings that bindingsInScope holds, so MARK has nothing to add for it.
+  std::vector<BindingIndex> scopeIndexes;
 };
 
 struct StaticState {
@@ -47,8 +75,9 @@ Cell findConstrName(int line, Text t);
 Cell bindPat(int line, Cell p);
 void bindPats(int line, Cell ps);
 Cell getBindings(Cell decls);
-void checkMultiple(int line, Cell bindings, Cell var);
 Cell findBinding(Cell bindings, Text t);
+
+void checkMultiple(int line, const BindingIndex& index, Cell bindings, Cell var);
 Cell getBindingsAndSigs(Cell decls);
 int rhsLine(Cell rhs);
 inline bool isFunctionBinding(Cell b) { return isVarCell(fst(b)); }

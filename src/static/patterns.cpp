@@ -3,6 +3,8 @@
 // attaching type signatures to them.
 #include "static/internal.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -159,6 +161,7 @@ Cell getBindings(Cell decls) {
   StaticWork& w = staticState.work;
   Roots roots;
   Cell& result = roots.hold(NIL);
+  BindingIndex index;
   Cell lastFunction;  // the binding of the previous equation, if it was a function's (in result)
   for (; decls != NIL; decls = snd(decls)) {
     Cell d = fst(decls);
@@ -178,9 +181,10 @@ Cell getBindings(Cell decls) {
             errorAt(line, "Equations give different arities for \"%s\"", textToStr(textOf(h)));
           setSnd(snd(lastFunction), cons(alt, alts));
         } else {
-          checkMultiple(line, result, h);
+          checkMultiple(line, index, result, h);
           lastFunction = pair(h, pair(Cell(), cons(alt, Cell())));
           result = cons(lastFunction, result);
+          index.prepend(result);
         }
         break;
       }
@@ -196,8 +200,9 @@ Cell getBindings(Cell decls) {
         Cell& vars = roots.hold(w.patVars);
         w.patVars = Cell();
         if (vars == NIL) errorAt(line, "No variables defined in lhs pattern");
-        for (Cell vs = vars; vs != NIL; vs = snd(vs)) checkMultiple(line, result, fst(vs));
+        for (Cell vs = vars; vs != NIL; vs = snd(vs)) checkMultiple(line, index, result, fst(vs));
         result = cons(triple(vars, Cell(), pair(pattern, rhs)), result);
+        index.prepend(result);
         drop(2);
         lastFunction = Cell();
         break;
@@ -209,8 +214,8 @@ Cell getBindings(Cell decls) {
   return result;
 }
 
-void checkMultiple(int line, Cell bindings, Cell var) {
-  if (findBinding(bindings, textOf(var)) != NIL)
+void checkMultiple(int line, const BindingIndex& index, Cell bindings, Cell var) {
+  if (index.find(bindings, textOf(var)) != NIL)
     errorAt(line, "\"%s\" multiply defined", textToStr(textOf(var)));
 }
 
@@ -227,9 +232,66 @@ Cell findBinding(Cell bindings, Text t) {
   return Cell();
 }
 
+void BindingIndex::cover(Cell bindings) {
+  slots_.clear();
+  used_ = 0;
+  length_ = 0;
+  for (Cell bs = bindings; bs != NIL; bs = snd(bs)) length_++;
+  if (length_ < LONG_LIST) return;
+  grow(std::bit_ceil(static_cast<std::size_t>(4 * length_)));
+  for (Cell bs = bindings; bs != NIL; bs = snd(bs)) enter(fst(bs), false);
+}
+
+void BindingIndex::prepend(Cell bindings) {
+  if (slots_.empty()) {
+    if (++length_ >= LONG_LIST) cover(bindings);
+    return;
+  }
+  length_++;
+  enter(fst(bindings), true);
+}
+
+void BindingIndex::enter(Cell b, bool replace) {
+  auto note = [&](Text t) {
+    Entry& e = slots_[slotOf(t)];
+    if (e.binding == NIL) {
+      e = {t, b};
+      if (2 * ++used_ > slots_.size()) grow(2 * slots_.size());
+    } else if (replace) {
+      e.binding = b;
+    }
+  };
+  if (isFunctionBinding(b)) {
+    note(textOf(fst(b)));
+  } else {
+    for (Cell vs = fst(b); vs != NIL; vs = snd(vs)) note(textOf(fst(vs)));
+  }
+}
+
+std::size_t BindingIndex::slotOf(Text t) const {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t i = (static_cast<std::uint16_t>(t.raw) * std::size_t{40503}) & mask;
+  while (slots_[i].binding != NIL && slots_[i].text != t) i = (i + 1) & mask;
+  return i;
+}
+
+void BindingIndex::grow(std::size_t capacity) {
+  std::vector<Entry> old(capacity);
+  old.swap(slots_);
+  for (const Entry& e : old)
+    if (e.binding != NIL) slots_[slotOf(e.text)] = e;
+}
+
+Cell BindingIndex::find(Cell bindings, Text t) const {
+  if (slots_.empty()) return findBinding(bindings, t);
+  return slots_[slotOf(t)].binding;
+}
+
 Cell getBindingsAndSigs(Cell decls) {
   Roots roots;
   Cell& bindings = roots.hold(getBindings(decls));
+  BindingIndex index;
+  index.cover(bindings);
   // The declaration list is last first; signatures are attached in source order.
   std::vector<Cell> sigs;
   for (Cell ds = decls; ds != NIL; ds = snd(ds))
@@ -241,7 +303,7 @@ Cell getBindingsAndSigs(Cell decls) {
     Cell& type = roots.hold(checkSigType(line, "type declaration", fst(vars), snd(snd(sig))));
     for (; vars != NIL; vars = snd(vars)) {
       Text t = textOf(fst(vars));
-      Cell b = findBinding(bindings, t);
+      Cell b = index.find(bindings, t);
       if (b == NIL) errorAt(line, "Type declaration for variable \"%s\" with no body", textToStr(t));
       if (isFunctionBinding(b)) {
         if (fst(snd(b)) != NIL) errorAt(line, "Repeated type declaration for \"%s\"", textToStr(t));

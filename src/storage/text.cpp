@@ -19,6 +19,14 @@ int bucketOf(const char* s) {
   return h & (TEXT_BUCKETS - 1);
 }
 
+// The strings compared are a token's few characters: a loop costs less than a
+// call of strcmp.
+bool sameString(const char* a, const char* b) {
+  for (; *a == *b; a++, b++)
+    if (*a == 0) return true;
+  return false;
+}
+
 Text storeText(const char* s, int bucket) {
   int len = static_cast<int>(std::strlen(s));
   if (texts.textHw + len + 1 > texts.textTop) errorAt(0, "Character string storage space exhausted");
@@ -51,7 +59,7 @@ Text findText(const char* s) {
   // text as scanning the store from the bucket's earliest text onwards.
   int bucket = bucketOf(s);
   for (int t = texts.newestInBucket[bucket]; t >= 0; t = texts.olderInBucket[t])
-    if (std::strcmp(texts.chars + t, s) == 0) return Text(t);
+    if (sameString(texts.chars + t, s)) return Text(t);
   return storeText(s, bucket);
 }
 

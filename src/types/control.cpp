@@ -43,8 +43,8 @@ void markChecker() {
   TypeChecker::Work& w = checker.work;
   // Kinds too: an entry's kind may be a closed kind built during the check.
   for (int n = 0; n < w.typeVarCount; n++) {
-    mark(w.typeVars[n].bound);
-    mark(w.typeVars[n].kind);
+    mark(checker.typeVars[n].bound);
+    mark(checker.typeVars[n].kind);
   }
   mark(w.resultType);
   mark(w.resultPreds);

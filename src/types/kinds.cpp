@@ -3,6 +3,7 @@
 #include "types/typevars.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/options.h"
 #include "output/output.h"
@@ -104,16 +105,18 @@ void kindOfType(int line, Cell t) {
 }
 
 void kindPred(int line, Cell pred) {
-  Cell args[NUM_OFFSETS];
-  int n = 0;
+  // The arguments, last first; a few, so a table as long as the offsets' (which
+  // would be cleared at every call) is not needed.
+  std::vector<Cell> args;
   Cell h = pred;
-  for (; cellKind(h) == APPLICATION && n < NUM_OFFSETS; h = fst(h)) args[n++] = snd(h);
+  for (; cellKind(h) == APPLICATION && args.size() < std::size_t{NUM_OFFSETS}; h = fst(h)) args.push_back(snd(h));
+  int n = static_cast<int>(args.size());
   if (!isClass(h)) internalError("kindPred");
   Cell kinds = cclass(h).kinds;
   for (int i = n - 1; i >= 0 && kinds != Cell(); i--, kinds = snd(kinds)) {
-    kindOfType(line, args[i]);
+    kindOfType(line, args[static_cast<std::size_t>(i)]);
     if (!unifyKinds(checker.work.resultType, checker.work.resultOffset, fst(kinds), 0))
-      kindError(line, args[i], Cell(), "class constraint", fst(kinds), 0);
+      kindError(line, args[static_cast<std::size_t>(i)], Cell(), "class constraint", fst(kinds), 0);
   }
 }
 

@@ -1,5 +1,6 @@
-// The type-variable table: allocation, binding, dereferencing, type heads and
-// synonym expansion, and the kinds that the table's entries carry.
+// The type-variable table: allocation, resolution and synonym expansion, and the
+// kinds that the table's entries carry (binding, dereferencing and type heads
+// are inline in the header, being in every walk over a type).
 #include "types/typevars.h"
 
 namespace {
@@ -37,31 +38,6 @@ int allocKindedVars(Cell kind) {
   return first;
 }
 
-int typeVarOf(Cell t, int o) {
-  switch (cellKind(t)) {
-    case INTEGER: return intOf(t);
-    case OFFSET: return o + offsetOf(t);
-    default: return NO_VAR;
-  }
-}
-
-void bindTypeVar(int n, Cell t, int o) {
-  TypeVar& v = typeVar(n);
-  v.bound = t;
-  v.offset = static_cast<std::int16_t>(o);
-}
-
-int derefType(Cell& t, int& o) {
-  for (;;) {
-    int n = typeVarOf(t, o);
-    if (n == NO_VAR) return NO_VAR;
-    const TypeVar& v = typeVar(n);
-    if (v.bound == Cell()) return n;
-    t = v.bound;
-    o = v.offset;
-  }
-}
-
 void resolveTypeVar(int n) {
   for (;;) {
     const TypeVar& v = typeVar(n);
@@ -77,22 +53,6 @@ void resolveTypeVar(int n) {
   }
   checker.work.resultType = mkOffset(0);
   checker.work.resultOffset = n;
-}
-
-// Arguments met on both sides of a binding count together, so the count is that
-// of the whole application however its spine is split between bindings.
-Cell typeHead(Cell t, int o) {
-  argCount = 0;
-  for (;;) {
-    while (cellKind(t) == APPLICATION) {
-      argCount++;
-      t = fst(t);
-    }
-    int n = typeVarOf(t, o);
-    if (n == NO_VAR || typeVar(n).bound == Cell()) return t;
-    t = typeVar(n).bound;
-    o = typeVar(n).offset;
-  }
 }
 
 bool isSynonymApplication(Cell head) {

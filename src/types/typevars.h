@@ -34,7 +34,10 @@ inline constexpr const char* KINDS_DO_NOT_MATCH = "constructor variable kinds do
 inline constexpr const char* INFINITE_TYPE = "unification would give infinite type";
 inline constexpr const char* INFINITE_KIND = "unification would give infinite kind";
 
-// The checker's state. `tables` survives RESET; RESET does `work = {}`.
+// The checker's state. `tables` survives RESET; RESET does `work = {}`. The
+// entries of the type-variable table are kept apart from `work`: only the first
+// `work.typeVarCount` of them are ever read, each set when it is allocated, so
+// RESET need not clear the whole table (it happens once per signature).
 struct TypeChecker {
   struct Tables {
     Cell starKinds[KIND_CACHE_SIZE];     // starKind(n), made on first use
@@ -52,8 +55,9 @@ struct TypeChecker {
     Cell monadKinds;    // [* -> *]
   } tables;
 
+  TypeVar typeVars[NUM_TYPE_VARS];
+
   struct Work {
-    TypeVar typeVars[NUM_TYPE_VARS];
     int typeVarCount = 0;
 
     // Registers shared by the whole checker.
@@ -92,7 +96,7 @@ struct TypeChecker {
 };
 extern TypeChecker checker;
 
-inline TypeVar& typeVar(int n) { return checker.work.typeVars[n]; }
+inline TypeVar& typeVar(int n) { return checker.typeVars[n]; }
 
 // The bound entries one walk over a type has already followed. Bindings share
 // their types, so a chain of n of them can stand for a type of 2^n nodes; a walk
@@ -111,12 +115,58 @@ inline void emptyTypeVars() { checker.work.typeVarCount = 0; }
 
 int allocTypeVars(int n);       // n fresh unbound entries of kind *
 int allocKindedVars(Cell kind); // one fresh entry per argument kind (kind or kind list)
-int typeVarOf(Cell t, int o);   // the entry that (t, o) names, or NO_VAR
-void bindTypeVar(int n, Cell t, int o);
-int derefType(Cell& t, int& o); // follows bindings: the unbound entry reached, or NO_VAR
+inline void bindTypeVar(int n, Cell t, int o) {
+  TypeVar& v = typeVar(n);
+  v.bound = t;
+  v.offset = static_cast<std::int16_t>(o);
+}
+
+// The entry that (t, o) names, or NO_VAR. Every walk over a type asks this of
+// each node, so the ranges at and above the offsets are told apart first.
+inline int typeVarOf(Cell t, int o) {
+  int v = t.raw;
+  if (v >= OFFSET_BASE) {
+    if (v < TYCON_BASE) return o + offsetOf(t);
+    return v >= SMALL_INT_BASE ? intOf(t) : NO_VAR;
+  }
+  switch (cellKind(t)) {
+    case INTEGER: return intOf(t);
+    case OFFSET: return o + offsetOf(t);
+    default: return NO_VAR;
+  }
+}
+
+// Follows bindings: the unbound entry reached, or NO_VAR.
+inline int derefType(Cell& t, int& o) {
+  for (;;) {
+    int n = typeVarOf(t, o);
+    if (n == NO_VAR) return NO_VAR;
+    const TypeVar& v = typeVar(n);
+    if (v.bound == Cell()) return n;
+    t = v.bound;
+    o = v.offset;
+  }
+}
+
 void resolveTypeVar(int n);     // resultType/resultOffset := what n stands for
 void expandSynonym(Cell synonym, Cell& t, int& o);
-Cell typeHead(Cell t, int o);   // also sets argCount
+
+// Arguments met on both sides of a binding count together, so the count is that
+// of the whole application however its spine is split between bindings.
+inline Cell typeHead(Cell t, int o) {  // also sets argCount
+  argCount = 0;
+  for (;;) {
+    while (cellKind(t) == APPLICATION) {
+      argCount++;
+      t = fst(t);
+    }
+    int n = typeVarOf(t, o);
+    if (n == NO_VAR || typeVar(n).bound == Cell()) return t;
+    t = typeVar(n).bound;
+    o = typeVar(n).offset;
+  }
+}
+
 bool isSynonymApplication(Cell head);  // a SYNONYM_DEFN applied to argCount = arity
 
 bool unify(Cell t1, int o1, Cell t2, int o2);
