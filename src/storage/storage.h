@@ -179,9 +179,10 @@ extern HeapState heap;
 // path, which polls: one test serves both.
 extern std::atomic<int> allocationLimit;
 #ifndef WENDLE_ROOT_CHECK
-// Before the first collection the pairs go out downwards, heap.installedNext
-// while it is above this bound: one below the last pair, and above every pair
-// (INT_MAX) once a collection has run or an interrupt is waiting.
+// Before the first collection the inline path hands out heap.installedNext,
+// downwards, while it is above this bound: one below the last pair. It is
+// INT_MAX, which no pair passes, once a collection has run, and while an
+// interrupt waits (the handler raises it as it lowers allocationLimit).
 extern std::atomic<int> installedLimit;
 #endif
 
