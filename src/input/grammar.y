@@ -32,13 +32,13 @@ int yylex();
 
 namespace {
 template <class State>
-Cell keepEntries(Cell value, const State* rhsTop, int rhsLength, int lhs);
+Cell keepEntries(Cell value, const State* rhsTop, int rhsLength, int rule, int lhs);
 template <class State, class Value>
 Cell rebuildEntries(Cell value, bool hasEntry, const State* bottom, const State* below,
                     const Value* values);
 }  // namespace
 
-#define KEEP(v) (yyval = keepEntries((v), yyssp, yylen, yyr1[yyn]))
+#define KEEP(v) (yyval = keepEntries((v), yyssp, yylen, yyn, yyr1[yyn]))
 // After error recovery popped states and discarded tokens, the control stack is
 // rebuilt from the parser's own stacks.
 #define resync(v, hasEntry) (yyval = rebuildEntries((v), (hasEntry), yyss, yyssp - yylen, yyvs))
@@ -479,11 +479,23 @@ constexpr auto symbolsWithEntry = [] {
 
 bool hasEntry(yysymbol_kind_t symbol) { return symbolsWithEntry[static_cast<std::size_t>(symbol)]; }
 
+// The entries the right side of each rule owns, counted at its first reduction
+// (the symbols of a rule's right side are the same at every one); -1: not yet.
+std::array<signed char, YYNRULES + 1> ruleEntries = [] {
+  std::array<signed char, YYNRULES + 1> table{};
+  table.fill(-1);
+  return table;
+}();
+
 template <class State>
-Cell keepEntries(Cell value, const State* rhsTop, int rhsLength, int lhs) {
-  int entries = 0;
-  for (int i = 0; i < rhsLength; i++)
-    if (hasEntry(YY_ACCESSING_SYMBOL(rhsTop[-i]))) entries++;
+Cell keepEntries(Cell value, const State* rhsTop, int rhsLength, int rule, int lhs) {
+  int entries = ruleEntries[static_cast<std::size_t>(rule)];
+  if (entries < 0) {
+    entries = 0;
+    for (int i = 0; i < rhsLength; i++)
+      if (hasEntry(YY_ACCESSING_SYMBOL(rhsTop[-i]))) entries++;
+    ruleEntries[static_cast<std::size_t>(rule)] = static_cast<signed char>(entries);
+  }
   bool lookahead = yychar != YYEMPTY;
   Cell lookaheadEntry;
   if (lookahead) lookaheadEntry = pop();

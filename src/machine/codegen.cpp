@@ -68,15 +68,35 @@ int caseFields(Cell d) {
   }
 }
 
-// The spine of an application: its head and its arguments, first argument first.
-Cell spineOf(Cell e, std::vector<Cell>& args) {
-  while (cellKind(e) == APPLICATION) {
-    args.push_back(snd(e));
-    e = fst(e);
+// The arguments of the applications being built, the innermost application's
+// last: one store reused by every application (they nest) instead of a vector
+// each.
+std::vector<Cell> spineArgs;
+
+// The arguments one application pushed onto spineArgs, taken off again when it
+// is built, also when an error abandons the code.
+class SpineArgs {
+ public:
+  SpineArgs() : base_(spineArgs.size()) {}
+  ~SpineArgs() { spineArgs.resize(base_); }
+  SpineArgs(const SpineArgs&) = delete;
+  SpineArgs& operator=(const SpineArgs&) = delete;
+  int count() const { return static_cast<int>(spineArgs.size() - base_); }
+  Cell operator[](int i) const { return spineArgs[base_ + static_cast<std::size_t>(i)]; }
+
+  // The head of application e; its arguments are pushed, first argument first.
+  Cell spineOf(Cell e) {
+    while (cellKind(e) == APPLICATION) {
+      spineArgs.push_back(snd(e));
+      e = fst(e);
+    }
+    for (std::size_t i = base_, j = spineArgs.size(); i + 1 < j; i++, j--) std::swap(spineArgs[i], spineArgs[j - 1]);
+    return e;
   }
-  for (std::size_t i = 0, j = args.size(); i + 1 < j; i++, j--) std::swap(args[i], args[j - 1]);
-  return e;
-}
+
+ private:
+  std::size_t base_;
+};
 
 // The instructions that push a leaf value; false when e is not a leaf.
 bool buildLeaf(Cell e) {
@@ -137,9 +157,9 @@ void buildGuards(Cell entries, int co) {
 }
 
 void buildApplication(Cell e, int co, int fail, bool strict) {
-  std::vector<Cell> args;
-  Cell head = spineOf(e, args);
-  int n = static_cast<int>(args.size());
+  SpineArgs args;
+  Cell head = args.spineOf(e);
+  int n = args.count();
 
   // A self-recursive call whose leading arguments are the redex's own
   // parameters reuses the node of the redex's spine instead of rebuilding it.

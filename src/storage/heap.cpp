@@ -15,22 +15,55 @@ ControlStack stack;
 int argCount = 0;
 
 std::atomic<int> allocationLimit{0};
+#ifndef WENDLE_ROOT_CHECK
+std::atomic<int> installedLimit{INT_MAX};
+#endif
 
 namespace {
 
 // The keyboard interrupt's handler: the next allocation takes the slow path.
-void lowerAllocationLimit() { allocationLimit.store(INT_MIN, std::memory_order_relaxed); }
+void lowerAllocationLimit() {
+  allocationLimit.store(INT_MIN, std::memory_order_relaxed);
+#ifndef WENDLE_ROOT_CHECK
+  installedLimit.store(INT_MAX, std::memory_order_relaxed);
+#endif
+}
+
+#ifndef WENDLE_ROOT_CHECK
+// A heap starts with every pair zero: no pair it has not handed out may look
+// like a file reference to its first collection. The arrays start zeroed, so
+// only the pairs an earlier heap handed out are cleared (its state says which).
+void clearWrittenPairs() {
+  int written = heap.swept ? heap.size : -1 - heap.installedNext;
+  std::memset(fstBase - written, 0, static_cast<std::size_t>(written) * sizeof(std::int16_t));
+  std::memset(sndBase - written, 0, static_cast<std::size_t>(written) * sizeof(std::int16_t));
+}
+
+// The limits of both inline paths as the heap's state sets them.
+void restoreLimits() {
+  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  installedLimit.store(heap.swept ? INT_MAX : -heap.size - 1, std::memory_order_relaxed);
+}
+#endif
 
 }  // namespace
 
 void installHeap() {
+#ifndef WENDLE_ROOT_CHECK
+  clearWrittenPairs();
+#endif
   std::free(heap.marks);
   heap = HeapState{};
   allocationLimit.store(0, std::memory_order_relaxed);
+#ifndef WENDLE_ROOT_CHECK
+  installedLimit.store(INT_MAX, std::memory_order_relaxed);
+#endif
   int n = settings.heapSize;
   if (n > HEAP_WORDS) errorAt(0, "Cannot allocate heap storage (%d cells)", n);
+#ifdef WENDLE_ROOT_CHECK
   std::memset(fstBase - n, 0, static_cast<std::size_t>(n) * sizeof(std::int16_t));
   std::memset(sndBase - n, 0, static_cast<std::size_t>(n) * sizeof(std::int16_t));
+#endif
   heap.size = n;
   settings.heapSizeFixed = true;
 #ifdef WENDLE_ROOT_CHECK
@@ -44,6 +77,9 @@ void installHeap() {
   heap.marks = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(heap.markWords), sizeof(std::uint64_t)));
   if (!heap.marks) errorAt(0, "Unable to allocate gc markspace");
   clearMarks();
+#ifndef WENDLE_ROOT_CHECK
+  restoreLimits();
+#endif
   watchInterrupts(lowerAllocationLimit);
 }
 
@@ -114,7 +150,7 @@ void startWindows() {
   heap.swept = true;
   heap.next = heap.windowEnd = 0;
   heap.searchFrom = 0;
-  allocationLimit.store(0, std::memory_order_relaxed);  // an empty window: the next allocation finds one
+  restoreLimits();  // an empty window: the next allocation finds one
 }
 
 Cell firstFree() {
@@ -161,13 +197,13 @@ Cell makePairSlow(Cell f, Cell s) {
 namespace {
 
 Cell makePairSlowly(Cell f, Cell s) {
-  // Restored before the poll: an interrupt arriving after it lowers the limit again.
-  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  // Restored before the poll: an interrupt arriving after it lowers the limits again.
+  restoreLimits();
   pollInterrupt();
   heap.pendingFst = f;
   heap.pendingSnd = s;
   Cell c = takeFreePair();
-  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  restoreLimits();
   fstBase[c.raw] = heap.pendingFst.raw;
   sndBase[c.raw] = heap.pendingSnd.raw;
   heap.pendingFst = heap.pendingSnd = Cell();

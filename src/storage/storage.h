@@ -178,6 +178,13 @@ extern HeapState heap;
 // interrupt's handler lowers it, so that the next allocation takes the slow
 // path, which polls: one test serves both.
 extern std::atomic<int> allocationLimit;
+#ifndef WENDLE_ROOT_CHECK
+// Before the first collection the inline path hands out heap.installedNext,
+// downwards, while it is above this bound: one below the last pair. It is
+// INT_MAX, which no pair passes, once a collection has run, and while an
+// interrupt waits (the handler raises it as it lowers allocationLimit).
+extern std::atomic<int> installedLimit;
+#endif
 
 Cell makePairSlow(Cell f, Cell s);  // polls, collects when no pair is free, then allocates
 // The pairs an allocation would take, in the order it takes them (NIL ends).
@@ -239,7 +246,22 @@ inline Cell& sndRef(Cell c) {
 #else
 #define WENDLE_ALLOCATE_OR(slowPath) slowPath
 #endif
+#ifndef WENDLE_ROOT_CHECK
+inline Cell makePair(Cell f, Cell s) {
+  WENDLE_ALLOCATE_OR(
+      int d = heap.installedNext;
+      if (d > installedLimit.load(std::memory_order_relaxed)) {
+        heap.installedNext = d - 1;
+        fstBase[d] = f.raw;
+        sndBase[d] = s.raw;
+        heap.cellsAllocated++;
+        return Cell(d);
+      }
+      return makePairSlow(f, s);)
+}
+#else
 inline Cell makePair(Cell f, Cell s) { WENDLE_ALLOCATE_OR(return makePairSlow(f, s);) }
+#endif
 // An allocation that keeps one more Cell alive while it collects, for a step
 // that rewrites a cell nothing else may hold and must not take room on the
 // control stack (the evaluator's steps on string literals and files).

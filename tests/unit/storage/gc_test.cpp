@@ -1,3 +1,6 @@
+#include <csignal>
+
+#include "support/capture.h"
 #include "support/fixture.h"
 
 using GcTest = Installed;
@@ -11,6 +14,23 @@ TEST_F(GcTest, TheHeapHoldsHeapSizePairsBeforeACollection) {
   EXPECT_EQ(heap.gcCount, 0);
   ::makePair(NIL, NIL);
   EXPECT_EQ(heap.gcCount, 1);
+}
+
+// Before the first collection the pairs go out in the installed order; a
+// keyboard interrupt is still acted on at the next allocation, which then
+// takes no pair, so the following one takes the pair it would have taken.
+TEST_F(GcTest, AnInterruptBeforeTheFirstCollectionIsActedOnAtTheNextAllocation) {
+  installInterruptHandler();
+  ::makePair(NIL, NIL);
+  Cell next = firstFree();
+  std::uint32_t allocated = heap.cellsAllocated;
+  std::raise(SIGINT);
+  CapturedOutput out;
+  EXPECT_THROW(::makePair(NIL, NIL), CommandAbort);
+  EXPECT_EQ(out.finish(), "{Interrupted!}\n");
+  EXPECT_EQ(heap.cellsAllocated, allocated);
+  EXPECT_EQ(::makePair(NIL, NIL), next);
+  EXPECT_EQ(heap.gcCount, 0);
 }
 
 TEST_F(GcTest, TooLittleReclaimedIsAnError) {
