@@ -140,3 +140,27 @@ int newLabel() {
   if (codeGen.nextLabel >= NUM_LABELS) errorAt(0, "Compiled code too complex");
   return codeGen.nextLabel++;
 }
+
+int slotOf(Cell offset) { return codeGen.slots[offsetOf(offset)]; }
+
+void setSlot(int n, int position) {
+  if (n >= NUM_OFFSETS) errorAt(0, "Compiled code too complex");
+  codeGen.slots[n] = static_cast<std::int16_t>(position);
+}
+
+void emitCaseTest(Cell d, int next) {
+  switch (cellKind(d)) {
+    case INTEGER:
+      emitJump(iINTEQ, intOf(d), next);
+      break;
+    case ADDPAT:
+      emitJump(iINTGE, snd(d).raw, next);
+      break;
+    case MULPAT:
+      emitJump(iINTDV, snd(d).raw, next);
+      break;
+    default:
+      emitJump(iTEST, d.raw, next);
+      break;
+  }
+}

@@ -97,3 +97,12 @@ void emitDict(int n);    // nothing for entry 0 (the dictionary itself)
 // A new label number; the 100th in one supercombinator is the ERROR
 // "Compiled code too complex".
 int newLabel();
+
+// The stack position of a numbered slot (an OFFSET), and binding one; a slot
+// past the offset range is the ERROR "Compiled code too complex".
+int slotOf(Cell offset);
+void setSlot(int n, int position);
+
+// The test of a case alternative's discriminator d (a number, n+k, c*n or a
+// constructor), jumping to next when the value does not match.
+void emitCaseTest(Cell d, int next);

@@ -7,6 +7,7 @@
 #include "code/instructions.h"
 #include "code/primitives.h"
 #include "machine/machine.h"
+#include "translate/translate.h"
 
 namespace {
 
@@ -38,33 +39,6 @@ void doCont(int cont) {
     default:
       emitGoto(cont);
       break;
-  }
-}
-
-int slotOf(Cell offset) { return codeGen.slots[offsetOf(offset)]; }
-
-// Slots are numbered offsets, so a frame cannot grow past the offset range.
-void setSlot(int n, int position) {
-  if (n >= NUM_OFFSETS) errorAt(0, "Compiled code too complex");
-  codeGen.slots[n] = static_cast<std::int16_t>(position);
-}
-
-// Fields bound by a case discriminator: they occupy the slots above co.
-int caseFields(Cell d) {
-  switch (cellKind(d)) {
-    case NAME:
-      return name(d).arity;
-    case TUPLE:
-      return tupleOf(d);
-    case ADDPAT:
-    case MULPAT:
-      return 1;
-    case UNIT:
-    case CHAR_VALUE:
-    case INTEGER:
-      return 0;
-    default:
-      internalError("discrArity");
   }
 }
 
@@ -257,22 +231,9 @@ void makeGuard(Cell entry, int co, int fail, int next, int k) {
 
 void makeCaseAlt(Cell alt, int co, int fail, int next, int k) {
   Cell d = fst(alt);
-  switch (cellKind(d)) {
-    case INTEGER:
-      emitJump(iINTEQ, intOf(d), next);
-      break;
-    case ADDPAT:
-      emitJump(iINTGE, snd(d).raw, next);
-      break;
-    case MULPAT:
-      emitJump(iINTDV, snd(d).raw, next);
-      break;
-    default:
-      emitJump(iTEST, d.raw, next);
-      break;
-  }
+  emitCaseTest(d, next);
   // The fields were pushed by the evaluation, the first field on top.
-  int a = caseFields(d);
+  int a = discrArity(d);
   for (int i = 1; i <= a; i++) setSlot(co + i, codeGen.depth + i);
   codeGen.depth += a;
   make(snd(alt), co + a, fail, k);

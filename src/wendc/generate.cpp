@@ -130,13 +130,6 @@ void doCont(Cont k) {
   }
 }
 
-int slotOf(Cell offset) { return codeGen.slots[offsetOf(offset)]; }
-
-void setSlot(int n, int position) {
-  if (n >= NUM_OFFSETS) errorAt(0, "Compiled code too complex");
-  codeGen.slots[n] = static_cast<std::int16_t>(position);
-}
-
 // Whether the code of e gives slots places on the stack (local values, case
 // fields). A slot names its run-time position, so every entry below such a
 // place must already be on the run-time stack.
@@ -376,20 +369,7 @@ void makeGuard(Cell entry, int co, int fail, int next, Cont k) {
 
 void makeCaseAlt(Cell alt, int co, int fail, int next, Cont k) {
   Cell d = fst(alt);
-  switch (cellKind(d)) {
-    case INTEGER:
-      emitJump(iINTEQ, intOf(d), next);
-      break;
-    case ADDPAT:
-      emitJump(iINTGE, snd(d).raw, next);
-      break;
-    case MULPAT:
-      emitJump(iINTDV, snd(d).raw, next);
-      break;
-    default:
-      emitJump(iTEST, d.raw, next);
-      break;
-  }
+  emitCaseTest(d, next);
   int a = discrArity(d);
   for (int i = 1; i <= a; i++) setSlot(co + i, codeGen.depth + i);
   codeGen.depth += a;
