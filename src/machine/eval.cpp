@@ -5,6 +5,7 @@
 
 #include "base/options.h"
 #include "code/instructions.h"
+#include "code/intarith.h"
 #include "code/primitives.h"
 #include "machine/machine.h"
 
@@ -100,23 +101,20 @@ inline bool immediateValue(Cell x, int sp, int& value) {
   return true;
 }
 
-inline std::int16_t wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
-
 inline Cell truthValue(bool b) { return b ? constructors.nameTrue : constructors.nameFalse; }
 
-// The Int result of op on a and b, as its primitive computes it (16-bit
-// arithmetic, divisions truncated, then rounded toward minus infinity for div
-// and mod), or a truth value in *truth. False for a division by zero.
+// The Int result of op on a and b, as its primitive computes it, or a truth
+// value in truth. False for a division by zero.
 inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, Cell& truth) {
   switch (op) {
     case PLUS_INT:
-      value = wrap(a + b);
+      value = wrapInt(a + b);
       return true;
     case MINUS_INT:
-      value = wrap(a - b);
+      value = wrapInt(a - b);
       return true;
     case MUL_INT:
-      value = wrap(a * b);
+      value = wrapInt(a * b);
       return true;
     case EQ_INT:
       truth = truthValue(a == b);
@@ -126,10 +124,7 @@ inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, 
       return true;
     default: {
       if (b == 0) return false;
-      const std::int16_t quot = wrap(a / b), rem = wrap(a % b);
-      const bool adjust = rem != 0 && (rem < 0) != (b < 0);
-      value = op == QUOT_INT ? quot : op == REM_INT ? rem : op == DIV_INT ? (adjust ? wrap(quot - 1) : quot)
-                                                                         : (adjust ? wrap(rem + b) : rem);
+      value = op == QUOT_INT ? quotInt(a, b) : op == REM_INT ? remInt(a, b) : op == DIV_INT ? divInt(a, b) : modInt(a, b);
       return true;
     }
   }

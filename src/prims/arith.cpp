@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "code/intarith.h"
 #include "prims/internal.h"
 
 namespace {
@@ -15,7 +16,6 @@ std::int16_t intArg(int base, int i) {
   whnf(frameArg(base, i));
   return static_cast<std::int16_t>(machine.whnfInt);
 }
-std::int16_t wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
 float floatArg(int base, int i) {
   whnf(frameArg(base, i));
@@ -27,15 +27,15 @@ Cell charArg(int base, int i) {
   return machine.whnfHead;
 }
 
-// Division by zero fails; the quotient and remainder truncate toward zero.
+// The operands of a division, x then y; division by zero fails.
 struct Division {
-  std::int16_t x, y, quot, rem;
+  std::int16_t x, y;
 };
 Division divide(int base) {
   std::int16_t x = intArg(base, 2);
   std::int16_t y = intArg(base, 1);
   if (y == 0) evalFail(base);
-  return {x, y, wrap(x / y), wrap(x % y)};
+  return {x, y};
 }
 
 void floatResult(int base, double v) { updateRoot(base, mkFloat(v)); }
@@ -89,32 +89,34 @@ void primStrict(int base) {
 
 void primPlusInt(int base) {
   std::int16_t x = intArg(base, 2);
-  updateRoot(base, mkInt(wrap(x + intArg(base, 1))));
+  updateRoot(base, mkInt(wrapInt(x + intArg(base, 1))));
 }
 void primMinusInt(int base) {
   std::int16_t x = intArg(base, 2);
-  updateRoot(base, mkInt(wrap(x - intArg(base, 1))));
+  updateRoot(base, mkInt(wrapInt(x - intArg(base, 1))));
 }
 void primMulInt(int base) {
   std::int16_t x = intArg(base, 2);
-  updateRoot(base, mkInt(wrap(x * intArg(base, 1))));
+  updateRoot(base, mkInt(wrapInt(x * intArg(base, 1))));
 }
-void primNegInt(int base) { updateRoot(base, mkInt(wrap(-intArg(base, 1)))); }
+void primNegInt(int base) { updateRoot(base, mkInt(wrapInt(-intArg(base, 1)))); }
 
-// Rounded toward minus infinity.
 void primDivInt(int base) {
   Division d = divide(base);
-  bool adjust = d.rem != 0 && (d.rem < 0) != (d.y < 0);
-  updateRoot(base, mkInt(adjust ? wrap(d.quot - 1) : d.quot));
+  updateRoot(base, mkInt(divInt(d.x, d.y)));
 }
-void primQuotInt(int base) { updateRoot(base, mkInt(divide(base).quot)); }
-// With the sign of y.
+void primQuotInt(int base) {
+  Division d = divide(base);
+  updateRoot(base, mkInt(quotInt(d.x, d.y)));
+}
 void primModInt(int base) {
   Division d = divide(base);
-  bool adjust = d.rem != 0 && (d.rem < 0) != (d.y < 0);
-  updateRoot(base, mkInt(adjust ? wrap(d.rem + d.y) : d.rem));
+  updateRoot(base, mkInt(modInt(d.x, d.y)));
 }
-void primRemInt(int base) { updateRoot(base, mkInt(divide(base).rem)); }
+void primRemInt(int base) {
+  Division d = divide(base);
+  updateRoot(base, mkInt(remInt(d.x, d.y)));
+}
 
 void primEqInt(int base) {
   std::int16_t x = intArg(base, 2);
@@ -205,7 +207,7 @@ void primIntToFloat(int base) { floatResult(base, intArg(base, 1)); }
 void primFloatToInt(int base) {
   double t = std::trunc(floatArg(base, 1));
   double low = std::isfinite(t) ? std::fmod(t, 65536.0) : 0.0;
-  updateRoot(base, mkInt(wrap(static_cast<int>(low))));
+  updateRoot(base, mkInt(wrapInt(static_cast<int>(low))));
 }
 
 void primEqFloat(int base) {
