@@ -13,6 +13,8 @@
 # A phase name that the progress display prints and erases again is taken out
 # of the output, so that the cases do not depend on the progress display; a case
 # with a file `show-progress` keeps it.
+include(${CMAKE_CURRENT_LIST_DIR}/../expected.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${CASE}/ DESTINATION ${WORK})
@@ -93,16 +95,4 @@ foreach(written ${outputs})
     string(APPEND actual "--- ${written}\n${contents}")
   endif()
 endforeach()
-if("$ENV{UPDATE_GOLDEN}" STREQUAL "1")
-  file(WRITE ${CASE}/expected "${actual}")
-  return()
-endif()
-if(NOT EXISTS ${CASE}/expected)
-  message(FATAL_ERROR "no expected output in ${CASE}")
-endif()
-file(READ ${CASE}/expected expected)
-if(NOT actual STREQUAL expected)
-  file(WRITE ${WORK}/actual.tmp "${actual}")
-  execute_process(COMMAND diff -u ${CASE}/expected ${WORK}/actual.tmp)
-  message(FATAL_ERROR "output differs from ${CASE}/expected")
-endif()
+check_expected(${CASE} ${WORK} "${actual}" "output")
