@@ -68,3 +68,7 @@
   P("primShowsFloat", 3, primPrint) \
   P("primStrict",     2, primStrict) \
   P("primFopen",      3, primFopen)
+
+#define PRIMITIVE_COUNTED(name, arity, routine) +1
+inline constexpr int NUM_PRIMITIVES = 0 PRIMITIVE_LIST(PRIMITIVE_COUNTED);
+#undef PRIMITIVE_COUNTED

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "code/primitivelist.h"
 #include "storage/storage.h"
 
 struct MachineRegisters {
@@ -20,8 +21,11 @@ struct MachineRegisters {
   int matchCatcher = 0;    // the number of the innermost fat bar's catch point (0: none)
   // The primitives eval carries out itself when both arguments are already
   // small Ints or characters (StrictOp by primitive table index, NONE else).
+  // Indexed by a name's number masked to the size, which every primitive's
+  // index must fit.
   std::uint8_t strictOps[64] = {};
 };
+static_assert(NUM_PRIMITIVES <= 64, "a primitive's index would share an entry of strictOps");
 
 // The Int and Char primitives of two arguments that eval computes itself.
 enum StrictOp : std::uint8_t {
