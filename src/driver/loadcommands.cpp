@@ -2,6 +2,7 @@
 // while: :load, :also, :reload, :project, :edit, :find, :cd and the shell escape.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,23 @@ int runSystem(const std::string& command) {
   return std::system(command.c_str());
 }
 
+// A file name as one word of a shell command. A script's name can come from a
+// project file, so a name with characters the shell would act on is quoted; an
+// ordinary name stays as it is, also inside quotes an EDITLINE may put round it.
+std::string shellWord(const char* file) {
+  const char* p = file;
+  while (*p != '\0' && (std::isalnum(static_cast<unsigned char>(*p)) || std::strchr("_./+-,:@%~", *p) != nullptr)) p++;
+  if (*p == '\0' && *file != '\0') return file;
+  std::string word = "'";
+  for (p = file; *p != '\0'; p++) {
+    if (*p == '\'')
+      word += "'\\''";
+    else
+      word += *p;
+  }
+  return word + "'";
+}
+
 // The editor command for a file and line: the first "%d" of the template takes
 // the line and the first "%s" the file name, whatever their order; every other
 // character is copied as it stands, so a stray '%' cannot misread the arguments.
@@ -38,7 +56,7 @@ std::string editLineCommand(const char* editLine, const char* file, int line) {
       command += std::to_string(line);
       p += 2;
     } else if (p == s) {
-      command += file;
+      command += shellWord(file);
       p += 2;
     } else {
       command += *p++;
@@ -87,7 +105,7 @@ void runEditor() {
   const char* file = lastFileName();
   std::string command;
   if (file != nullptr && lastFileLine() != 0) command = editLineCommand(editLine, file, lastFileLine());
-  if (command.empty()) command = file != nullptr ? std::string(editor) + " " + file : std::string(editor);
+  if (command.empty()) command = file != nullptr ? std::string(editor) + " " + shellWord(file) : std::string(editor);
   if (runSystem(command) != 0) errorAt(0, "Editor terminated abnormally");
 }
 

@@ -25,6 +25,9 @@ TEST(EditorTest, CommandLineFromEditorAndEditLine) {
       {"echo %n 100% %s %d", "a.ws", 3, "%n 100% a.ws 3\n"},  // other '%'s are copied as they stand
       {nullptr, "a.ws", 0, "edit a.ws\n"},  // line 0: the editor with the file
       {nullptr, nullptr, 0, "edit\n"},
+      // A name the shell would act on reaches the editor as one word.
+      {"echo +%d %s", "a b;touch x.ws", 4, "+4 a b;touch x.ws\n"},
+      {nullptr, "it's $(x).ws", 0, "edit it's $(x).ws\n"},
   };
   setenv("EDITOR", "echo edit", 1);
   for (const Case& c : cases) {
