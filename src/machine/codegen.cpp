@@ -7,6 +7,7 @@
 #include "code/instructions.h"
 #include "code/primitives.h"
 #include "machine/machine.h"
+#include "machine/steps.h"
 #include "translate/translate.h"
 
 namespace {
@@ -367,6 +368,7 @@ int wendle::generateCode(Cell nm, int arity, Cell body) {
     emit(iRETURN);
   }
   fixAddrs();
+  forgetSteps(codeGen.codeStart, codeCounter());
   if (nm != NIL) name(nm).defn = NIL;
   return codeGen.codeStart;
 }

@@ -8,6 +8,7 @@
 #include "code/intarith.h"
 #include "code/primitives.h"
 #include "machine/machine.h"
+#include "machine/steps.h"
 
 MachineRegisters machine;
 
@@ -276,41 +277,55 @@ void findStrictOps() {
   } while (0)
 
 // The code of a supercombinator, run in the frame of its caller: eval's own
-// calls are inlined, which saves a call and a frame per reduction.
+// calls are inlined, which saves a call and a frame per reduction. The code
+// runs as its decoded steps; a step not yet decoded is decoded when reached.
 [[gnu::always_inline]] inline void execute(int address, int b) {
-  const std::int16_t* const code = codeStore;
+  Step* const decoded = steps;
   Cell* const s = stack.entries;
   int sp = stack.sp;
-  const std::int16_t* pc = code + address;
+  const Step* pc = decoded + address;
+  int k;
   for (;;) {
-    // The opcodes are below 32: with every value of the mask a case, the
-    // switch needs no range test.
-    switch (pc[0] & 31) {
-      case iLOAD:
-        PUSH(s[b + pc[1]]);
+    switch (pc->op) {
+      case S_UNDECODED:
+        decodeStep(static_cast<int>(pc - decoded));
+        break;
+      case S_LOAD:
+        PUSH(s[b + pc->a]);
         pc += 2;
         break;
-      case iCELL:
-        if (pc[2] == iDICT) {  // a member of a dictionary known here: both at once
-          const Cell d = followIndirections(Cell(pc[1]), sp);
-          PUSH(dict(snd(d).raw + pc[3]));
-          pc += 4;
-          break;
-        }
-        PUSH(Cell(pc[1]));
+      case S_PUSH:
+        PUSH(Cell(pc->a));
         pc += 2;
         break;
-      case iCHAR:
-        PUSH(mkChar(pc[1]));
+      case S_LOAD_LOAD:
+        PUSH(s[b + pc->a]);
+        PUSH(s[b + pc->b]);
+        pc += 4;
+        break;
+      case S_LOAD_PUSH:
+        PUSH(s[b + pc->a]);
+        PUSH(Cell(pc->b));
+        pc += 4;
+        break;
+      case S_PUSH_LOAD:
+        PUSH(Cell(pc->a));
+        PUSH(s[b + pc->b]);
+        pc += 4;
+        break;
+      case S_PUSH_DICT: {  // a member of a dictionary known here: both at once
+        const Cell d = followIndirections(Cell(pc->a), sp);
+        PUSH(dict(snd(d).raw + pc->b));
+        pc += 4;
+        break;
+      }
+      case S_INT:
+        PUSH(mkIntAt(sp, pc->a));
         pc += 2;
         break;
-      case iINT:
-        PUSH(mkIntAt(sp, pc[1]));
-        pc += 2;
-        break;
-      case iFLOAT: {
-        std::uint32_t bits = static_cast<std::uint16_t>(pc[1]) |
-                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(pc[2])) << 16;
+      case S_FLOAT: {
+        std::uint32_t bits = static_cast<std::uint16_t>(pc->a) |
+                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(pc->b)) << 16;
         float f;
         std::memcpy(&f, &bits, sizeof f);
         stack.sp = sp;
@@ -318,13 +333,20 @@ void findStrictOps() {
         pc += 3;
         break;
       }
-      case iSTRING:
-        PUSH(makePairAt(sp, STRING_LIT, Cell(pc[1])));
+      case S_STRING:
+        PUSH(makePairAt(sp, STRING_LIT, Cell(pc->a)));
         pc += 2;
         break;
-      case iMKAP: {
+      case S_PUSH_MKAP:
+        PUSH(Cell(pc->a));
+        k = pc->b;
+        pc += 4;
+        goto applications;
+      case S_MKAP:
+        k = pc->a;
+        pc += 2;
+      applications: {
         // Built in place: each application replaces its two parts on the stack.
-        int k = pc[1];
 #ifndef WENDLE_ROOT_CHECK
         // All of them from the window at once when it holds them.
         int c = heap.next;
@@ -342,99 +364,129 @@ void findStrictOps() {
           s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);
           sp--;
         }
-        pc += 2;
         break;
       }
-      case iUPDATE: {
-        Cell r = s[b + pc[1]];
+      case S_UPDATE: {
+        Cell r = s[b + pc->a];
         setFst(r, INDIRECTION);
         setSnd(r, s[sp]);
         sp--;
         pc += 2;
         break;
       }
-      case iUPDAP: {
-        Cell r = s[b + pc[1]];
+      case S_UPDATE_RETURN: {
+        Cell r = s[b + pc->a];
+        setFst(r, INDIRECTION);
+        setSnd(r, s[sp]);
+        stack.sp = sp - 1;
+        return;
+      }
+      case S_UPDAP: {
+        Cell r = s[b + pc->a];
         setFst(r, s[sp]);
         setSnd(r, s[sp - 1]);
         sp -= 2;
         pc += 2;
         break;
       }
-      case iEVAL:
+      case S_UPDAP_RETURN: {
+        Cell r = s[b + pc->a];
+        setFst(r, s[sp]);
+        setSnd(r, s[sp - 1]);
+        stack.sp = sp - 2;
+        return;
+      }
+      case S_EVAL:
         stack.sp = sp - 1;
         whnf(s[sp]);
         sp = stack.sp;
         pc += 1;
         break;
-      case iRETURN:
+      case S_LOAD_EVAL: {
+        // The entry pushed and popped again: only its overflow is left.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        stack.sp = sp;
+        whnf(s[b + pc->a]);
+        sp = stack.sp;
+        pc += 3;
+        break;
+      }
+      case S_EVAL_TEST:
+        stack.sp = sp - 1;
+        whnf(s[sp]);
+        sp = stack.sp;
+        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + 4;
+        break;
+      case S_RETURN:
         stack.sp = sp;
         return;
-      case iINTGE:
-        if (machine.whnfInt < pc[1]) {
-          pc = code + pc[2];
+      case S_INTGE:
+        if (machine.whnfInt < pc->a) {
+          pc = decoded + pc->b;
         } else {
-          PUSH(mkIntAt(sp, machine.whnfInt - pc[1]));
+          PUSH(mkIntAt(sp, machine.whnfInt - pc->a));
           pc += 3;
         }
         break;
-      case iINTEQ:
-        pc = machine.whnfInt != pc[1] ? code + pc[2] : pc + 3;
+      case S_INTEQ:
+        pc = machine.whnfInt != pc->a ? decoded + pc->b : pc + 3;
         break;
-      case iINTDV:
-        if (machine.whnfInt < 0 || machine.whnfInt % pc[1] != 0) {
-          pc = code + pc[2];
+      case S_INTDV:
+        if (machine.whnfInt < 0 || machine.whnfInt % pc->a != 0) {
+          pc = decoded + pc->b;
         } else {
-          PUSH(mkIntAt(sp, machine.whnfInt / pc[1]));
+          PUSH(mkIntAt(sp, machine.whnfInt / pc->a));
           pc += 3;
         }
         break;
-      case iTEST:
-        pc = machine.whnfHead.raw != pc[1] ? code + pc[2] : pc + 3;
+      case S_TEST:
+        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + 3;
         break;
-      case iGOTO:
-        pc = code + pc[1];
+      case S_GOTO:
+        pc = decoded + pc->b;
         break;
-      case iSETSTK:
-        sp = b + pc[1];
+      case S_SETSTK:
+        sp = b + pc->a;
         pc += 2;
         break;
-      case iALLOC: {
-        const int n = pc[1];
+      case S_ALLOC: {
+        const int n = pc->a;
         if (sp >= STACK_SIZE - n) overflowAt(sp);
-        for (int k = 0; k < n; k++) {
+        for (int i = 0; i < n; i++) {
           Cell placeholder = makePairAt(sp, NIL, NIL);
           s[++sp] = placeholder;
         }
         pc += 2;
         break;
       }
-      case iSLIDE: {
-        const int n = pc[1];
+      case S_SLIDE: {
+        const int n = pc->a;
         s[sp - n] = s[sp];
         sp -= n;
         pc += 2;
         break;
       }
-      case iROOT: {
+      case S_ROOT: {
         Cell x = followIndirections(s[b], sp);
-        for (int k = pc[1]; k > 0; k--) x = followIndirections(fst(x), sp);
+        for (int i = pc->a; i > 0; i--) x = followIndirections(fst(x), sp);
         PUSH(x);
         pc += 2;
         break;
       }
-      case iDICT: {
+      case S_DICT: {
         Cell d = followIndirections(s[sp], sp);
-        s[sp] = dict(snd(d).raw + pc[1]);
+        s[sp] = dict(snd(d).raw + pc->a);
         pc += 2;
         break;
       }
-      case iFAIL:
+      case S_FAIL:
         stack.sp = sp;
         evalFail(b);
-      case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31:
+      case S_ILLEGAL:
         stack.sp = sp;
         internalError("illegal instruction");
+      default:
+        __builtin_unreachable();
     }
   }
 }
