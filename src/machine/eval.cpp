@@ -276,6 +276,45 @@ void findStrictOps() {
     s[++sp] = pushed_;                          \
   } while (0)
 
+// Built in place: each of k applications replaces its two parts on the stack.
+#ifndef WENDLE_ROOT_CHECK
+// All of them from the window at once when it holds them.
+#define APPLICATIONS(count)                                             \
+  do {                                                                  \
+    int k_ = (count);                                                   \
+    int c_ = heap.next;                                                 \
+    if (c_ + k_ <= allocationLimit.load(std::memory_order_relaxed)) {   \
+      heap.next = c_ + k_;                                              \
+      heap.cellsAllocated += static_cast<std::uint32_t>(k_);            \
+      for (; k_ > 0; k_--, c_++, sp--) {                                \
+        fstBase[c_] = s[sp].raw;                                        \
+        sndBase[c_] = s[sp - 1].raw;                                    \
+        s[sp - 1] = Cell(c_);                                           \
+      }                                                                 \
+    }                                                                   \
+    for (; k_ > 0; k_--) {                                              \
+      s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                     \
+      sp--;                                                             \
+    }                                                                   \
+  } while (0)
+#else
+#define APPLICATIONS(count)                                             \
+  do {                                                                  \
+    for (int k_ = (count); k_ > 0; k_--) {                              \
+      s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                     \
+      sp--;                                                             \
+    }                                                                   \
+  } while (0)
+#endif
+
+// The top popped and evaluated.
+#define EVAL_TOP()      \
+  do {                  \
+    stack.sp = sp - 1;  \
+    whnf(s[sp]);        \
+    sp = stack.sp;      \
+  } while (0)
+
 // The code of a supercombinator, run in the frame of its caller: eval's own
 // calls are inlined, which saves a call and a frame per reduction. The code
 // runs as its decoded steps; a step not yet decoded is decoded when reached.
@@ -284,7 +323,6 @@ void findStrictOps() {
   Cell* const s = stack.entries;
   int sp = stack.sp;
   const Step* pc = decoded + address;
-  int k;
   for (;;) {
     switch (pc->op) {
       case S_UNDECODED:
@@ -303,6 +341,12 @@ void findStrictOps() {
         PUSH(s[b + pc->b]);
         pc += 4;
         break;
+      case S_LOAD_LOAD_LOAD:
+        PUSH(s[b + pc->a]);
+        PUSH(s[b + pc->b]);
+        PUSH(s[b + pc->c]);
+        pc += 6;
+        break;
       case S_LOAD_PUSH:
         PUSH(s[b + pc->a]);
         PUSH(Cell(pc->b));
@@ -316,6 +360,35 @@ void findStrictOps() {
       case S_PUSH_DICT: {  // a member of a dictionary known here: both at once
         const Cell d = followIndirections(Cell(pc->a), sp);
         PUSH(dict(snd(d).raw + pc->b));
+        pc += 4;
+        break;
+      }
+      case S_PUSH_DICT_MKAP: {
+        const Cell d = followIndirections(Cell(pc->a), sp);
+        PUSH(dict(snd(d).raw + pc->b));
+        APPLICATIONS(pc->c);
+        pc += 6;
+        break;
+      }
+      case S_LOAD_DICT: {
+        PUSH(s[b + pc->a]);
+        const Cell d = followIndirections(s[sp], sp);
+        s[sp] = dict(snd(d).raw + pc->b);
+        pc += 4;
+        break;
+      }
+      case S_LOAD_DICT_MKAP: {
+        PUSH(s[b + pc->a]);
+        const Cell d = followIndirections(s[sp], sp);
+        s[sp] = dict(snd(d).raw + pc->b);
+        APPLICATIONS(pc->c);
+        pc += 6;
+        break;
+      }
+      case S_DICT_MKAP: {
+        const Cell d = followIndirections(s[sp], sp);
+        s[sp] = dict(snd(d).raw + pc->a);
+        APPLICATIONS(pc->b);
         pc += 4;
         break;
       }
@@ -339,32 +412,30 @@ void findStrictOps() {
         break;
       case S_PUSH_MKAP:
         PUSH(Cell(pc->a));
-        k = pc->b;
+        APPLICATIONS(pc->b);
         pc += 4;
-        goto applications;
-      case S_MKAP:
-        k = pc->a;
-        pc += 2;
-      applications: {
-        // Built in place: each application replaces its two parts on the stack.
-#ifndef WENDLE_ROOT_CHECK
-        // All of them from the window at once when it holds them.
-        int c = heap.next;
-        if (c + k <= allocationLimit.load(std::memory_order_relaxed)) {
-          heap.next = c + k;
-          heap.cellsAllocated += static_cast<std::uint32_t>(k);
-          for (; k > 0; k--, c++, sp--) {
-            fstBase[c] = s[sp].raw;
-            sndBase[c] = s[sp - 1].raw;
-            s[sp - 1] = Cell(c);
-          }
-        }
-#endif
-        for (; k > 0; k--) {
-          s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);
-          sp--;
-        }
         break;
+      case S_MKAP:
+        APPLICATIONS(pc->a);
+        pc += 2;
+        break;
+      case S_MKAP_EVAL:
+        APPLICATIONS(pc->a);
+        EVAL_TOP();
+        pc += 3;
+        break;
+      case S_MKAP_EVAL_TEST:
+        APPLICATIONS(pc->a);
+        EVAL_TOP();
+        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + 6;
+        break;
+      case S_MKAP_UPDAP_RETURN: {
+        APPLICATIONS(pc->a);
+        Cell r = s[b + pc->b];
+        setFst(r, s[sp]);
+        setSnd(r, s[sp - 1]);
+        stack.sp = sp - 2;
+        return;
       }
       case S_UPDATE: {
         Cell r = s[b + pc->a];
@@ -379,6 +450,15 @@ void findStrictOps() {
         setFst(r, INDIRECTION);
         setSnd(r, s[sp]);
         stack.sp = sp - 1;
+        return;
+      }
+      case S_PUSH_UPDATE_RETURN: {
+        // The constant pushed and popped again: only its overflow is left.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        Cell r = s[b + pc->b];
+        setFst(r, INDIRECTION);
+        setSnd(r, Cell(pc->a));
+        stack.sp = sp;
         return;
       }
       case S_UPDAP: {
@@ -397,12 +477,10 @@ void findStrictOps() {
         return;
       }
       case S_EVAL:
-        stack.sp = sp - 1;
-        whnf(s[sp]);
-        sp = stack.sp;
+        EVAL_TOP();
         pc += 1;
         break;
-      case S_LOAD_EVAL: {
+      case S_LOAD_EVAL:
         // The entry pushed and popped again: only its overflow is left.
         if (sp > STACK_SIZE - 2) overflowAt(sp);
         stack.sp = sp;
@@ -410,11 +488,15 @@ void findStrictOps() {
         sp = stack.sp;
         pc += 3;
         break;
-      }
-      case S_EVAL_TEST:
-        stack.sp = sp - 1;
-        whnf(s[sp]);
+      case S_LOAD_EVAL_TEST:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        stack.sp = sp;
+        whnf(s[b + pc->a]);
         sp = stack.sp;
+        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + 6;
+        break;
+      case S_EVAL_TEST:
+        EVAL_TOP();
         pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + 4;
         break;
       case S_RETURN:
@@ -443,7 +525,7 @@ void findStrictOps() {
         pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + 3;
         break;
       case S_GOTO:
-        pc = decoded + pc->b;
+        pc = decoded + pc->a;
         break;
       case S_SETSTK:
         sp = b + pc->a;
@@ -491,6 +573,8 @@ void findStrictOps() {
   }
 }
 
+#undef APPLICATIONS
+#undef EVAL_TOP
 #undef PUSH
 
 void run(int address, int b) { execute(address, b); }

@@ -8,49 +8,61 @@
 #include <cstdint>
 
 // What a step does. Steps of one instruction are named after it; a joined
-// step names its instructions in order. A step of several instructions
-// stands at the address of the first: a jump to a later one of them finds
-// that address's own step.
+// step names its parts in order, and its operands are theirs in order. A
+// step of several instructions stands at the address of the first: a jump to
+// a later one of them finds that address's own step.
 enum StepOp : std::uint8_t {
   S_UNDECODED,     // not yet decoded
-  S_LOAD,          // a: slot
-  S_PUSH,          // a: the Cell (iCELL, iCHAR, iINT of a small Int)
-  S_INT,           // a: an Int that needs a pair
-  S_FLOAT,         // a, b: the float's bits, low word first
-  S_STRING,        // a: the text
-  S_MKAP,          // a: applications
-  S_UPDATE,        // a: slot
-  S_UPDAP,         // a: slot
+  S_LOAD,          // slot
+  S_PUSH,          // the Cell (of iCELL, iCHAR, or iINT of a small Int)
+  S_INT,           // an Int that needs a pair
+  S_FLOAT,         // the float's bits, low word first
+  S_STRING,        // the text
+  S_MKAP,          // applications
+  S_UPDATE,        // slot
+  S_UPDAP,         // slot
   S_EVAL,
   S_RETURN,
-  S_INTGE,         // a: k, b: target
-  S_INTEQ,         // a: n, b: target
-  S_INTDV,         // a: c, b: target
-  S_TEST,          // a: constructor, b: target
-  S_GOTO,          // b: target
-  S_SETSTK,        // a: slot
-  S_ALLOC,         // a: placeholders
-  S_SLIDE,         // a: entries
-  S_ROOT,          // a: steps down the spine
-  S_DICT,          // a: entry
+  S_INTGE,         // k, target
+  S_INTEQ,         // n, target
+  S_INTDV,         // c, target
+  S_TEST,          // constructor, target
+  S_GOTO,          // target
+  S_SETSTK,        // slot
+  S_ALLOC,         // placeholders
+  S_SLIDE,         // entries
+  S_ROOT,          // steps down the spine
+  S_DICT,          // entry
   S_FAIL,
   S_ILLEGAL,
-  S_PUSH_DICT,     // iCELL of a dictionary, iDICT: a the Cell, b the entry
-  S_PUSH_MKAP,     // a: the Cell, b: applications
-  S_LOAD_LOAD,     // a, b: slots
-  S_LOAD_PUSH,     // a: slot, b: the Cell
-  S_PUSH_LOAD,     // a: the Cell, b: slot
-  S_LOAD_EVAL,     // a: slot
-  S_EVAL_TEST,     // a: constructor, b: target
-  S_UPDATE_RETURN, // a: slot
-  S_UPDAP_RETURN,  // a: slot
+  S_PUSH_DICT,     // iCELL of a dictionary then iDICT: the Cell, the entry
+  S_PUSH_DICT_MKAP,
+  S_PUSH_MKAP,
+  S_PUSH_LOAD,
+  S_PUSH_UPDATE_RETURN,
+  S_LOAD_LOAD,
+  S_LOAD_LOAD_LOAD,
+  S_LOAD_PUSH,
+  S_LOAD_DICT,
+  S_LOAD_DICT_MKAP,
+  S_LOAD_EVAL,
+  S_LOAD_EVAL_TEST,
+  S_DICT_MKAP,
+  S_EVAL_TEST,
+  S_MKAP_EVAL,
+  S_MKAP_EVAL_TEST,
+  S_MKAP_UPDAP_RETURN,
+  S_UPDATE_RETURN,
+  S_UPDAP_RETURN,
 };
 
-struct alignas(8) Step {
+struct Step {
   StepOp op;
   std::int16_t a;
   std::int16_t b;
+  std::int16_t c;
 };
+static_assert(sizeof(Step) == 8);
 
 // CODE_STORE_SIZE steps, made at INSTALL.
 extern Step* steps;
