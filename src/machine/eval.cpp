@@ -277,35 +277,44 @@ void findStrictOps() {
   } while (0)
 
 // Built in place: each of k applications replaces its two parts on the stack.
+// The top entry, s[sp], is top, which need not be stored there yet.
 #ifndef WENDLE_ROOT_CHECK
 // All of them from the window at once when it holds them.
-#define APPLICATIONS(count)                                             \
+#define APPLICATIONS_ON(count, top)                                     \
   do {                                                                  \
-    int k_ = (count);                                                   \
+    const int k_ = (count);                                             \
+    Cell made_ = (top);                                                 \
     int c_ = heap.next;                                                 \
     if (c_ + k_ <= allocationLimit.load(std::memory_order_relaxed)) {   \
       heap.next = c_ + k_;                                              \
       heap.cellsAllocated += static_cast<std::uint32_t>(k_);            \
-      for (; k_ > 0; k_--, c_++, sp--) {                                \
-        fstBase[c_] = s[sp].raw;                                        \
-        sndBase[c_] = s[sp - 1].raw;                                    \
-        s[sp - 1] = Cell(c_);                                           \
+      const Cell* arg_ = s + sp - 1;                                    \
+      for (const int end_ = c_ + k_; c_ < end_; c_++, arg_--) {         \
+        fstBase[c_] = made_.raw;                                        \
+        sndBase[c_] = arg_->raw;                                        \
+        made_ = Cell(c_);                                               \
       }                                                                 \
-    }                                                                   \
-    for (; k_ > 0; k_--) {                                              \
-      s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                     \
-      sp--;                                                             \
+      sp -= k_;                                                         \
+      s[sp] = made_;                                                    \
+    } else {                                                            \
+      s[sp] = made_;                                                    \
+      for (int i_ = k_; i_ > 0; i_--) {                                 \
+        s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                   \
+        sp--;                                                           \
+      }                                                                 \
     }                                                                   \
   } while (0)
 #else
-#define APPLICATIONS(count)                                             \
+#define APPLICATIONS_ON(count, top)                                     \
   do {                                                                  \
+    s[sp] = (top);                                                      \
     for (int k_ = (count); k_ > 0; k_--) {                              \
       s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                     \
       sp--;                                                             \
     }                                                                   \
   } while (0)
 #endif
+#define APPLICATIONS(count) APPLICATIONS_ON(count, s[sp])
 
 // The top popped and evaluated.
 #define EVAL_TOP()      \
@@ -365,8 +374,9 @@ void findStrictOps() {
       }
       case S_PUSH_DICT_MKAP: {
         const Cell d = followIndirections(Cell(pc->a), sp);
-        PUSH(dict(snd(d).raw + pc->b));
-        APPLICATIONS(pc->c);
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
         pc += 6;
         break;
       }
@@ -380,15 +390,13 @@ void findStrictOps() {
       case S_LOAD_DICT_MKAP: {
         PUSH(s[b + pc->a]);
         const Cell d = followIndirections(s[sp], sp);
-        s[sp] = dict(snd(d).raw + pc->b);
-        APPLICATIONS(pc->c);
+        APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
         pc += 6;
         break;
       }
       case S_DICT_MKAP: {
         const Cell d = followIndirections(s[sp], sp);
-        s[sp] = dict(snd(d).raw + pc->a);
-        APPLICATIONS(pc->b);
+        APPLICATIONS_ON(pc->b, dict(snd(d).raw + pc->a));
         pc += 4;
         break;
       }
@@ -411,8 +419,9 @@ void findStrictOps() {
         pc += 2;
         break;
       case S_PUSH_MKAP:
-        PUSH(Cell(pc->a));
-        APPLICATIONS(pc->b);
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(pc->b, Cell(pc->a));
         pc += 4;
         break;
       case S_MKAP:
@@ -574,6 +583,7 @@ void findStrictOps() {
 }
 
 #undef APPLICATIONS
+#undef APPLICATIONS_ON
 #undef EVAL_TOP
 #undef PUSH
 
