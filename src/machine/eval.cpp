@@ -288,11 +288,23 @@ void findStrictOps() {
     if (c_ + k_ <= allocationLimit.load(std::memory_order_relaxed)) {   \
       heap.next = c_ + k_;                                              \
       heap.cellsAllocated += static_cast<std::uint32_t>(k_);            \
-      const Cell* arg_ = s + sp - 1;                                    \
-      for (const int end_ = c_ + k_; c_ < end_; c_++, arg_--) {         \
+      if (k_ == 2) {                                                    \
         fstBase[c_] = made_.raw;                                        \
-        sndBase[c_] = arg_->raw;                                        \
+        sndBase[c_] = s[sp - 1].raw;                                    \
+        fstBase[c_ + 1] = static_cast<std::int16_t>(c_);                \
+        sndBase[c_ + 1] = s[sp - 2].raw;                                \
+        made_ = Cell(c_ + 1);                                           \
+      } else if (k_ == 1) {                                             \
+        fstBase[c_] = made_.raw;                                        \
+        sndBase[c_] = s[sp - 1].raw;                                    \
         made_ = Cell(c_);                                               \
+      } else {                                                          \
+        const Cell* arg_ = s + sp - 1;                                  \
+        for (const int end_ = c_ + k_; c_ < end_; c_++, arg_--) {       \
+          fstBase[c_] = made_.raw;                                      \
+          sndBase[c_] = arg_->raw;                                      \
+          made_ = Cell(c_);                                             \
+        }                                                               \
       }                                                                 \
       sp -= k_;                                                         \
       s[sp] = made_;                                                    \
