@@ -276,6 +276,33 @@ void findStrictOps() {
     s[++sp] = pushed_;                          \
   } while (0)
 
+// Two or three pushes with one test where they all fit; else each tested, so
+// that the stack overflows where the pushes one by one would overflow it.
+#define PUSH2(x, y)                             \
+  do {                                          \
+    if (sp > STACK_SIZE - 3) {                  \
+      PUSH(x);                                  \
+      PUSH(y);                                  \
+    } else {                                    \
+      s[sp + 1] = (x);                          \
+      s[sp + 2] = (y);                          \
+      sp += 2;                                  \
+    }                                           \
+  } while (0)
+#define PUSH3(x, y, z)                          \
+  do {                                          \
+    if (sp > STACK_SIZE - 4) {                  \
+      PUSH(x);                                  \
+      PUSH(y);                                  \
+      PUSH(z);                                  \
+    } else {                                    \
+      s[sp + 1] = (x);                          \
+      s[sp + 2] = (y);                          \
+      s[sp + 3] = (z);                          \
+      sp += 3;                                  \
+    }                                           \
+  } while (0)
+
 // Built in place: each of k applications replaces its two parts on the stack.
 // The top entry, s[sp], is top, which need not be stored there yet.
 #ifndef WENDLE_ROOT_CHECK
@@ -358,24 +385,19 @@ void findStrictOps() {
         pc += 2;
         break;
       case S_LOAD_LOAD:
-        PUSH(s[b + pc->a]);
-        PUSH(s[b + pc->b]);
+        PUSH2(s[b + pc->a], s[b + pc->b]);
         pc += 4;
         break;
       case S_LOAD_LOAD_LOAD:
-        PUSH(s[b + pc->a]);
-        PUSH(s[b + pc->b]);
-        PUSH(s[b + pc->c]);
+        PUSH3(s[b + pc->a], s[b + pc->b], s[b + pc->c]);
         pc += 6;
         break;
       case S_LOAD_PUSH:
-        PUSH(s[b + pc->a]);
-        PUSH(Cell(pc->b));
+        PUSH2(s[b + pc->a], Cell(pc->b));
         pc += 4;
         break;
       case S_PUSH_LOAD:
-        PUSH(Cell(pc->a));
-        PUSH(s[b + pc->b]);
+        PUSH2(Cell(pc->a), s[b + pc->b]);
         pc += 4;
         break;
       case S_PUSH_DICT: {  // a member of a dictionary known here: both at once
@@ -598,6 +620,8 @@ void findStrictOps() {
 #undef APPLICATIONS_ON
 #undef EVAL_TOP
 #undef PUSH
+#undef PUSH2
+#undef PUSH3
 
 void run(int address, int b) { execute(address, b); }
 
