@@ -359,6 +359,10 @@ void fixAddrs() {
 }  // namespace
 
 int wendle::generateCode(Cell nm, int arity, Cell body) {
+  // The new code replaces whatever the evaluator decoded from here on (a
+  // dropped script's code, an earlier expression's). Forgetting steps is
+  // always safe: a step still in use is only decoded again.
+  forgetStepsFrom(codeCounter());
   startCode(nm, arity);
   for (int l = 1; l < NUM_LABELS; l++) codeGen.labels[l] = -1;
   if (nm != NIL) {
@@ -368,7 +372,6 @@ int wendle::generateCode(Cell nm, int arity, Cell body) {
     emit(iRETURN);
   }
   fixAddrs();
-  forgetSteps(codeGen.codeStart, codeCounter());
   if (nm != NIL) name(nm).defn = NIL;
   return codeGen.codeStart;
 }

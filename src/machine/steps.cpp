@@ -153,9 +153,10 @@ void decodeStep(int address) {
   if (address >= decodedEnd) decodedEnd = address + 1;
 }
 
-void forgetSteps(int from, int to) {
-  if (to > decodedEnd) to = decodedEnd;
-  if (from < to) std::memset(static_cast<void*>(steps + from), 0, sizeof(Step) * static_cast<std::size_t>(to - from));
+void forgetStepsFrom(int address) {
+  if (address >= decodedEnd) return;
+  std::memset(static_cast<void*>(steps + address), 0, sizeof(Step) * static_cast<std::size_t>(decodedEnd - address));
+  decodedEnd = address;
 }
 
 void installSteps() {
@@ -164,6 +165,5 @@ void installSteps() {
     steps = static_cast<Step*>(std::calloc(CODE_STORE_SIZE, sizeof(Step)));
     if (!steps) fatalError("Cannot allocate program memory");
   }
-  forgetSteps(0, decodedEnd);
-  decodedEnd = 0;
+  forgetStepsFrom(0);
 }

@@ -1,8 +1,8 @@
 // The supercombinators' code as the evaluator runs it: one step for each
 // address of the code store, decoded from the instruction there when the
 // evaluator first reaches it, with its operands widened and some frequent
-// sequences of instructions joined into one step. A step is forgotten when
-// code is generated at its address again.
+// sequences of instructions joined into one step. The steps from an address
+// on are forgotten when code is generated there again.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +69,8 @@ extern Step* steps;
 
 // Decodes the instruction at address (and those it joins) into its step.
 void decodeStep(int address);
-// The steps of addresses from .. to - 1 are decoded afresh when next reached.
-void forgetSteps(int from, int to);
+// The steps of address and every address after it are decoded afresh when
+// next reached.
+void forgetStepsFrom(int address);
 // At INSTALL: the store made once, every step forgotten.
 void installSteps();
