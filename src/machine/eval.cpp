@@ -422,32 +422,32 @@ void findStrictOps() {
         break;
       case S_LOAD:
         PUSH(s[b + pc->a]);
-        pc += 2;
+        pc += wordsOf(S_LOAD);
         break;
       case S_PUSH:
         PUSH(Cell(pc->a));
-        pc += 2;
+        pc += wordsOf(S_PUSH);
         break;
       case S_LOAD_LOAD:
         PUSH2(s[b + pc->a], s[b + pc->b]);
-        pc += 4;
+        pc += wordsOf(S_LOAD_LOAD);
         break;
       case S_LOAD_LOAD_LOAD:
         PUSH3(s[b + pc->a], s[b + pc->b], s[b + pc->c]);
-        pc += 6;
+        pc += wordsOf(S_LOAD_LOAD_LOAD);
         break;
       case S_LOAD_PUSH:
         PUSH2(s[b + pc->a], Cell(pc->b));
-        pc += 4;
+        pc += wordsOf(S_LOAD_PUSH);
         break;
       case S_PUSH_LOAD:
         PUSH2(Cell(pc->a), s[b + pc->b]);
-        pc += 4;
+        pc += wordsOf(S_PUSH_LOAD);
         break;
       case S_PUSH_DICT: {  // a member of a dictionary known here: both at once
         const Cell d = followIndirections(Cell(pc->a), sp);
         PUSH(dict(snd(d).raw + pc->b));
-        pc += 4;
+        pc += wordsOf(S_PUSH_DICT);
         break;
       }
       case S_PUSH_DICT_MKAP: {
@@ -455,32 +455,32 @@ void findStrictOps() {
         if (sp > STACK_SIZE - 2) overflowAt(sp);
         sp++;
         APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
-        pc += 6;
+        pc += wordsOf(S_PUSH_DICT_MKAP);
         break;
       }
       case S_LOAD_DICT: {
         PUSH(s[b + pc->a]);
         const Cell d = followIndirections(s[sp], sp);
         s[sp] = dict(snd(d).raw + pc->b);
-        pc += 4;
+        pc += wordsOf(S_LOAD_DICT);
         break;
       }
       case S_LOAD_DICT_MKAP: {
         PUSH(s[b + pc->a]);
         const Cell d = followIndirections(s[sp], sp);
         APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
-        pc += 6;
+        pc += wordsOf(S_LOAD_DICT_MKAP);
         break;
       }
       case S_DICT_MKAP: {
         const Cell d = followIndirections(s[sp], sp);
         APPLICATIONS_ON(pc->b, dict(snd(d).raw + pc->a));
-        pc += 4;
+        pc += wordsOf(S_DICT_MKAP);
         break;
       }
       case S_INT:
         PUSH(mkIntAt(sp, pc->a));
-        pc += 2;
+        pc += wordsOf(S_INT);
         break;
       case S_FLOAT: {
         std::uint32_t bits = static_cast<std::uint16_t>(pc->a) |
@@ -489,32 +489,32 @@ void findStrictOps() {
         std::memcpy(&f, &bits, sizeof f);
         stack.sp = sp;
         PUSH(mkFloat(f));
-        pc += 3;
+        pc += wordsOf(S_FLOAT);
         break;
       }
       case S_STRING:
         PUSH(makePairAt(sp, STRING_LIT, Cell(pc->a)));
-        pc += 2;
+        pc += wordsOf(S_STRING);
         break;
       case S_PUSH_MKAP:
         if (sp > STACK_SIZE - 2) overflowAt(sp);
         sp++;
         APPLICATIONS_ON(pc->b, Cell(pc->a));
-        pc += 4;
+        pc += wordsOf(S_PUSH_MKAP);
         break;
       case S_MKAP:
         APPLICATIONS(pc->a);
-        pc += 2;
+        pc += wordsOf(S_MKAP);
         break;
       case S_MKAP_EVAL:
         APPLICATIONS(pc->a);
         EVAL_TOP();
-        pc += 3;
+        pc += wordsOf(S_MKAP_EVAL);
         break;
       case S_MKAP_EVAL_TEST:
         APPLICATIONS(pc->a);
         EVAL_TOP();
-        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + 6;
+        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + wordsOf(S_MKAP_EVAL_TEST);
         break;
       case S_MKAP_UPDAP_RETURN: {
         APPLICATIONS(pc->a);
@@ -530,7 +530,7 @@ void findStrictOps() {
         setFst(r, INDIRECTION);
         setSnd(r, v);
         sp--;
-        pc += 2;
+        pc += wordsOf(S_UPDATE);
         break;
       }
       case S_UPDATE_RETURN: {
@@ -556,7 +556,7 @@ void findStrictOps() {
         setFst(r, s[sp]);
         setSnd(r, s[sp - 1]);
         sp -= 2;
-        pc += 2;
+        pc += wordsOf(S_UPDAP);
         break;
       }
       case S_UPDAP_RETURN: {
@@ -568,7 +568,7 @@ void findStrictOps() {
       }
       case S_EVAL:
         EVAL_TOP();
-        pc += 1;
+        pc += wordsOf(S_EVAL);
         break;
       case S_LOAD_EVAL:
         // The entry pushed and popped again: only its overflow is left.
@@ -576,18 +576,18 @@ void findStrictOps() {
         stack.sp = sp;
         whnf(s[b + pc->a]);
         sp = stack.sp;
-        pc += 3;
+        pc += wordsOf(S_LOAD_EVAL);
         break;
       case S_LOAD_EVAL_TEST:
         if (sp > STACK_SIZE - 2) overflowAt(sp);
         stack.sp = sp;
         whnf(s[b + pc->a]);
         sp = stack.sp;
-        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + 6;
+        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + wordsOf(S_LOAD_EVAL_TEST);
         break;
       case S_EVAL_TEST:
         EVAL_TOP();
-        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + 4;
+        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + wordsOf(S_EVAL_TEST);
         break;
       case S_RETURN:
         stack.sp = sp;
@@ -597,29 +597,29 @@ void findStrictOps() {
           pc = decoded + pc->b;
         } else {
           PUSH(mkIntAt(sp, machine.whnfInt - pc->a));
-          pc += 3;
+          pc += wordsOf(S_INTGE);
         }
         break;
       case S_INTEQ:
-        pc = machine.whnfInt != pc->a ? decoded + pc->b : pc + 3;
+        pc = machine.whnfInt != pc->a ? decoded + pc->b : pc + wordsOf(S_INTEQ);
         break;
       case S_INTDV:
         if (machine.whnfInt < 0 || machine.whnfInt % pc->a != 0) {
           pc = decoded + pc->b;
         } else {
           PUSH(mkIntAt(sp, machine.whnfInt / pc->a));
-          pc += 3;
+          pc += wordsOf(S_INTDV);
         }
         break;
       case S_TEST:
-        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + 3;
+        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + wordsOf(S_TEST);
         break;
       case S_GOTO:
         pc = decoded + pc->a;
         break;
       case S_SETSTK:
         sp = b + pc->a;
-        pc += 2;
+        pc += wordsOf(S_SETSTK);
         break;
       case S_ALLOC: {
         const int n = pc->a;
@@ -628,27 +628,27 @@ void findStrictOps() {
           Cell placeholder = makePairAt(sp, NIL, NIL);
           s[++sp] = placeholder;
         }
-        pc += 2;
+        pc += wordsOf(S_ALLOC);
         break;
       }
       case S_SLIDE: {
         const int n = pc->a;
         s[sp - n] = s[sp];
         sp -= n;
-        pc += 2;
+        pc += wordsOf(S_SLIDE);
         break;
       }
       case S_ROOT: {
         Cell x = followIndirections(s[b], sp);
         for (int i = pc->a; i > 0; i--) x = followIndirections(fst(x), sp);
         PUSH(x);
-        pc += 2;
+        pc += wordsOf(S_ROOT);
         break;
       }
       case S_DICT: {
         Cell d = followIndirections(s[sp], sp);
         s[sp] = dict(snd(d).raw + pc->a);
-        pc += 2;
+        pc += wordsOf(S_DICT);
         break;
       }
       case S_FAIL:

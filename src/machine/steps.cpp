@@ -149,7 +149,10 @@ Decoded decode(int address, int depth) {
 }  // namespace
 
 void decodeStep(int address) {
-  steps[address] = decode(address, 2).step;
+  const Decoded d = decode(address, 2);
+  const int words = wordsOf(d.step.op);
+  if (words != 0 && words != d.words) internalError("decodeStep");
+  steps[address] = d.step;
   if (address >= decodedEnd) decodedEnd = address + 1;
 }
 

@@ -64,6 +64,53 @@ struct Step {
 };
 static_assert(sizeof(Step) == 8);
 
+// The code words a step covers when it goes on to the next address: the
+// evaluator moves past them, the decoder checks each step it makes against them.
+constexpr int wordsOf(StepOp op) {
+  switch (op) {
+    case S_EVAL:
+      return 1;
+    case S_LOAD:
+    case S_PUSH:
+    case S_INT:
+    case S_STRING:
+    case S_MKAP:
+    case S_UPDATE:
+    case S_UPDAP:
+    case S_SETSTK:
+    case S_ALLOC:
+    case S_SLIDE:
+    case S_ROOT:
+    case S_DICT:
+      return 2;
+    case S_FLOAT:
+    case S_INTGE:
+    case S_INTEQ:
+    case S_INTDV:
+    case S_TEST:
+    case S_MKAP_EVAL:
+    case S_LOAD_EVAL:
+      return 3;
+    case S_PUSH_DICT:
+    case S_PUSH_MKAP:
+    case S_PUSH_LOAD:
+    case S_LOAD_LOAD:
+    case S_LOAD_PUSH:
+    case S_LOAD_DICT:
+    case S_DICT_MKAP:
+    case S_EVAL_TEST:
+      return 4;
+    case S_PUSH_DICT_MKAP:
+    case S_LOAD_LOAD_LOAD:
+    case S_LOAD_DICT_MKAP:
+    case S_LOAD_EVAL_TEST:
+    case S_MKAP_EVAL_TEST:
+      return 6;
+    default:  // a step that never goes on, or not yet decoded
+      return 0;
+  }
+}
+
 // CODE_STORE_SIZE steps, made at INSTALL.
 extern Step* steps;
 
