@@ -458,6 +458,14 @@ void findStrictOps() {
         pc += wordsOf(S_PUSH_DICT_MKAP);
         break;
       }
+      case S_PUSH_DICT_MKAP2: {
+        const Cell d = followIndirections(Cell(pc->a), sp);
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(2, dict(snd(d).raw + pc->b));
+        pc += wordsOf(S_PUSH_DICT_MKAP2);
+        break;
+      }
       case S_LOAD_DICT: {
         PUSH(s[b + pc->a]);
         const Cell d = followIndirections(s[sp], sp);
@@ -476,6 +484,12 @@ void findStrictOps() {
         const Cell d = followIndirections(s[sp], sp);
         APPLICATIONS_ON(pc->b, dict(snd(d).raw + pc->a));
         pc += wordsOf(S_DICT_MKAP);
+        break;
+      }
+      case S_DICT_MKAP2: {
+        const Cell d = followIndirections(s[sp], sp);
+        APPLICATIONS_ON(2, dict(snd(d).raw + pc->a));
+        pc += wordsOf(S_DICT_MKAP2);
         break;
       }
       case S_INT:
@@ -501,6 +515,12 @@ void findStrictOps() {
         sp++;
         APPLICATIONS_ON(pc->b, Cell(pc->a));
         pc += wordsOf(S_PUSH_MKAP);
+        break;
+      case S_PUSH_MKAP2:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(2, Cell(pc->a));
+        pc += wordsOf(S_PUSH_MKAP2);
         break;
       case S_MKAP:
         APPLICATIONS(pc->a);

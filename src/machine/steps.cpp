@@ -149,7 +149,11 @@ Decoded decode(int address, int depth) {
 }  // namespace
 
 void decodeStep(int address) {
-  const Decoded d = decode(address, 2);
+  Decoded d = decode(address, 2);
+  Step& st = d.step;
+  if (st.op == S_PUSH_DICT_MKAP && st.c == 2) st.op = S_PUSH_DICT_MKAP2;
+  if (st.op == S_PUSH_MKAP && st.b == 2) st.op = S_PUSH_MKAP2;
+  if (st.op == S_DICT_MKAP && st.b == 2) st.op = S_DICT_MKAP2;
   const int words = wordsOf(d.step.op);
   if (words != 0 && words != d.words) internalError("decodeStep");
   steps[address] = d.step;

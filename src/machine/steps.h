@@ -54,6 +54,9 @@ enum StepOp : std::uint8_t {
   S_MKAP_UPDAP_RETURN,
   S_UPDATE_RETURN,
   S_UPDAP_RETURN,
+  S_PUSH_DICT_MKAP2,  // the joined steps above of two applications
+  S_PUSH_MKAP2,
+  S_DICT_MKAP2,
 };
 
 struct Step {
@@ -93,14 +96,17 @@ constexpr int wordsOf(StepOp op) {
       return 3;
     case S_PUSH_DICT:
     case S_PUSH_MKAP:
+    case S_PUSH_MKAP2:
     case S_PUSH_LOAD:
     case S_LOAD_LOAD:
     case S_LOAD_PUSH:
     case S_LOAD_DICT:
     case S_DICT_MKAP:
+    case S_DICT_MKAP2:
     case S_EVAL_TEST:
       return 4;
     case S_PUSH_DICT_MKAP:
+    case S_PUSH_DICT_MKAP2:
     case S_LOAD_LOAD_LOAD:
     case S_LOAD_DICT_MKAP:
     case S_LOAD_EVAL_TEST:
