@@ -150,6 +150,8 @@ Decoded decode(int address, int depth) {
 
 void decodeStep(int address) {
   Decoded d = decode(address, 2);
+  // The most frequent steps with applications build two: those have steps
+  // that know it (other counts, and these steps elsewhere, gain nothing).
   Step& st = d.step;
   if (st.op == S_PUSH_DICT_MKAP && st.c == 2) st.op = S_PUSH_DICT_MKAP2;
   if (st.op == S_PUSH_MKAP && st.b == 2) st.op = S_PUSH_MKAP2;
