@@ -7,6 +7,7 @@
 #include "code/instructions.h"
 #include "code/primitives.h"
 #include "machine/machine.h"
+#include "machine/steps.h"
 #include "translate/translate.h"
 
 namespace {
@@ -358,6 +359,10 @@ void fixAddrs() {
 }  // namespace
 
 int wendle::generateCode(Cell nm, int arity, Cell body) {
+  // The new code replaces whatever the evaluator decoded from here on (a
+  // dropped script's code, an earlier expression's). Forgetting steps is
+  // always safe: a step still in use is only decoded again.
+  forgetStepsFrom(codeCounter());
   startCode(nm, arity);
   for (int l = 1; l < NUM_LABELS; l++) codeGen.labels[l] = -1;
   if (nm != NIL) {

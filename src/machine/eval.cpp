@@ -8,6 +8,7 @@
 #include "code/intarith.h"
 #include "code/primitives.h"
 #include "machine/machine.h"
+#include "machine/steps.h"
 
 MachineRegisters machine;
 
@@ -319,172 +320,375 @@ void findStrictOps() {
     s[++sp] = pushed_;                          \
   } while (0)
 
+// Two or three pushes with one test where they all fit; else each tested, so
+// that the stack overflows where the pushes one by one would overflow it.
+#define PUSH2(x, y)                             \
+  do {                                          \
+    if (sp > STACK_SIZE - 3) {                  \
+      PUSH(x);                                  \
+      PUSH(y);                                  \
+    } else {                                    \
+      s[sp + 1] = (x);                          \
+      s[sp + 2] = (y);                          \
+      sp += 2;                                  \
+    }                                           \
+  } while (0)
+#define PUSH3(x, y, z)                          \
+  do {                                          \
+    if (sp > STACK_SIZE - 4) {                  \
+      PUSH(x);                                  \
+      PUSH(y);                                  \
+      PUSH(z);                                  \
+    } else {                                    \
+      s[sp + 1] = (x);                          \
+      s[sp + 2] = (y);                          \
+      s[sp + 3] = (z);                          \
+      sp += 3;                                  \
+    }                                           \
+  } while (0)
+
+// Built in place: each of k applications replaces its two parts on the stack.
+// The top entry, s[sp], is top, which need not be stored there yet.
+#ifndef WENDLE_ROOT_CHECK
+// All of them from the window at once when it holds them.
+#define APPLICATIONS_ON(count, top)                                     \
+  do {                                                                  \
+    const int k_ = (count);                                             \
+    Cell made_ = (top);                                                 \
+    int c_ = heap.next;                                                 \
+    if (c_ + k_ <= allocationLimit.load(std::memory_order_relaxed)) {   \
+      heap.next = c_ + k_;                                              \
+      heap.cellsAllocated += static_cast<std::uint32_t>(k_);            \
+      if (k_ == 2) {                                                    \
+        fstBase[c_] = made_.raw;                                        \
+        sndBase[c_] = s[sp - 1].raw;                                    \
+        fstBase[c_ + 1] = static_cast<std::int16_t>(c_);                \
+        sndBase[c_ + 1] = s[sp - 2].raw;                                \
+        made_ = Cell(c_ + 1);                                           \
+      } else if (k_ == 1) {                                             \
+        fstBase[c_] = made_.raw;                                        \
+        sndBase[c_] = s[sp - 1].raw;                                    \
+        made_ = Cell(c_);                                               \
+      } else {                                                          \
+        const Cell* arg_ = s + sp - 1;                                  \
+        for (const int end_ = c_ + k_; c_ < end_; c_++, arg_--) {       \
+          fstBase[c_] = made_.raw;                                      \
+          sndBase[c_] = arg_->raw;                                      \
+          made_ = Cell(c_);                                             \
+        }                                                               \
+      }                                                                 \
+      sp -= k_;                                                         \
+      s[sp] = made_;                                                    \
+    } else {                                                            \
+      s[sp] = made_;                                                    \
+      for (int i_ = k_; i_ > 0; i_--) {                                 \
+        s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                   \
+        sp--;                                                           \
+      }                                                                 \
+    }                                                                   \
+  } while (0)
+#else
+#define APPLICATIONS_ON(count, top)                                     \
+  do {                                                                  \
+    s[sp] = (top);                                                      \
+    for (int k_ = (count); k_ > 0; k_--) {                              \
+      s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);                     \
+      sp--;                                                             \
+    }                                                                   \
+  } while (0)
+#endif
+#define APPLICATIONS(count) APPLICATIONS_ON(count, s[sp])
+
+// The top popped and evaluated.
+#define EVAL_TOP()      \
+  do {                  \
+    stack.sp = sp - 1;  \
+    whnf(s[sp]);        \
+    sp = stack.sp;      \
+  } while (0)
+
 // The code of a supercombinator, run in the frame of its caller: eval's own
-// calls are inlined, which saves a call and a frame per reduction.
+// calls are inlined, which saves a call and a frame per reduction. The code
+// runs as its decoded steps; a step not yet decoded is decoded when reached.
 [[gnu::always_inline]] inline void execute(int address, int b) {
-  const std::int16_t* const code = codeStore;
+  Step* const decoded = steps;
   Cell* const s = stack.entries;
   int sp = stack.sp;
-  const std::int16_t* pc = code + address;
+  const Step* pc = decoded + address;
   for (;;) {
-    // The opcodes are below 32: with every value of the mask a case, the
-    // switch needs no range test.
-    switch (pc[0] & 31) {
-      case iLOAD:
-        PUSH(s[b + pc[1]]);
-        pc += 2;
+    switch (pc->op) {
+      case S_UNDECODED:
+        decodeStep(static_cast<int>(pc - decoded));
         break;
-      case iCELL:
-        if (pc[2] == iDICT) {  // a member of a dictionary known here: both at once
-          const Cell d = followIndirections(Cell(pc[1]), sp);
-          PUSH(dict(snd(d).raw + pc[3]));
-          pc += 4;
-          break;
-        }
-        PUSH(Cell(pc[1]));
-        pc += 2;
+      case S_LOAD:
+        PUSH(s[b + pc->a]);
+        pc += wordsOf(S_LOAD);
         break;
-      case iCHAR:
-        PUSH(mkChar(pc[1]));
-        pc += 2;
+      case S_PUSH:
+        PUSH(Cell(pc->a));
+        pc += wordsOf(S_PUSH);
         break;
-      case iINT:
-        PUSH(mkIntAt(sp, pc[1]));
-        pc += 2;
+      case S_LOAD_LOAD:
+        PUSH2(s[b + pc->a], s[b + pc->b]);
+        pc += wordsOf(S_LOAD_LOAD);
         break;
-      case iFLOAT: {
-        std::uint32_t bits = static_cast<std::uint16_t>(pc[1]) |
-                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(pc[2])) << 16;
+      case S_LOAD_LOAD_LOAD:
+        PUSH3(s[b + pc->a], s[b + pc->b], s[b + pc->c]);
+        pc += wordsOf(S_LOAD_LOAD_LOAD);
+        break;
+      case S_LOAD_PUSH:
+        PUSH2(s[b + pc->a], Cell(pc->b));
+        pc += wordsOf(S_LOAD_PUSH);
+        break;
+      case S_PUSH_LOAD:
+        PUSH2(Cell(pc->a), s[b + pc->b]);
+        pc += wordsOf(S_PUSH_LOAD);
+        break;
+      case S_PUSH_DICT: {  // a member of a dictionary known here: both at once
+        const Cell d = followIndirections(Cell(pc->a), sp);
+        PUSH(dict(snd(d).raw + pc->b));
+        pc += wordsOf(S_PUSH_DICT);
+        break;
+      }
+      case S_PUSH_DICT_MKAP: {
+        const Cell d = followIndirections(Cell(pc->a), sp);
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
+        pc += wordsOf(S_PUSH_DICT_MKAP);
+        break;
+      }
+      case S_PUSH_DICT_MKAP2: {
+        const Cell d = followIndirections(Cell(pc->a), sp);
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(2, dict(snd(d).raw + pc->b));
+        pc += wordsOf(S_PUSH_DICT_MKAP2);
+        break;
+      }
+      case S_LOAD_DICT: {
+        PUSH(s[b + pc->a]);
+        const Cell d = followIndirections(s[sp], sp);
+        s[sp] = dict(snd(d).raw + pc->b);
+        pc += wordsOf(S_LOAD_DICT);
+        break;
+      }
+      case S_LOAD_DICT_MKAP: {
+        PUSH(s[b + pc->a]);
+        const Cell d = followIndirections(s[sp], sp);
+        APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
+        pc += wordsOf(S_LOAD_DICT_MKAP);
+        break;
+      }
+      case S_DICT_MKAP: {
+        const Cell d = followIndirections(s[sp], sp);
+        APPLICATIONS_ON(pc->b, dict(snd(d).raw + pc->a));
+        pc += wordsOf(S_DICT_MKAP);
+        break;
+      }
+      case S_DICT_MKAP2: {
+        const Cell d = followIndirections(s[sp], sp);
+        APPLICATIONS_ON(2, dict(snd(d).raw + pc->a));
+        pc += wordsOf(S_DICT_MKAP2);
+        break;
+      }
+      case S_INT:
+        PUSH(mkIntAt(sp, pc->a));
+        pc += wordsOf(S_INT);
+        break;
+      case S_FLOAT: {
+        std::uint32_t bits = static_cast<std::uint16_t>(pc->a) |
+                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(pc->b)) << 16;
         float f;
         std::memcpy(&f, &bits, sizeof f);
         stack.sp = sp;
         PUSH(mkFloat(f));
-        pc += 3;
+        pc += wordsOf(S_FLOAT);
         break;
       }
-      case iSTRING:
-        PUSH(makePairAt(sp, STRING_LIT, Cell(pc[1])));
-        pc += 2;
+      case S_STRING:
+        PUSH(makePairAt(sp, STRING_LIT, Cell(pc->a)));
+        pc += wordsOf(S_STRING);
         break;
-      case iMKAP: {
-        // Built in place: each application replaces its two parts on the stack.
-        int k = pc[1];
-#ifndef WENDLE_ROOT_CHECK
-        // All of them from the window at once when it holds them.
-        int c = heap.next;
-        if (c + k <= allocationLimit.load(std::memory_order_relaxed)) {
-          heap.next = c + k;
-          heap.cellsAllocated += static_cast<std::uint32_t>(k);
-          for (; k > 0; k--, c++, sp--) {
-            fstBase[c] = s[sp].raw;
-            sndBase[c] = s[sp - 1].raw;
-            s[sp - 1] = Cell(c);
-          }
-        }
-#endif
-        for (; k > 0; k--) {
-          s[sp - 1] = makePairAt(sp, s[sp], s[sp - 1]);
-          sp--;
-        }
-        pc += 2;
+      case S_PUSH_MKAP:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(pc->b, Cell(pc->a));
+        pc += wordsOf(S_PUSH_MKAP);
         break;
+      case S_PUSH_MKAP2:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(2, Cell(pc->a));
+        pc += wordsOf(S_PUSH_MKAP2);
+        break;
+      case S_MKAP:
+        APPLICATIONS(pc->a);
+        pc += wordsOf(S_MKAP);
+        break;
+      case S_MKAP_EVAL:
+        APPLICATIONS(pc->a);
+        EVAL_TOP();
+        pc += wordsOf(S_MKAP_EVAL);
+        break;
+      case S_MKAP_EVAL_TEST:
+        APPLICATIONS(pc->a);
+        EVAL_TOP();
+        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + wordsOf(S_MKAP_EVAL_TEST);
+        break;
+      case S_MKAP_UPDAP_RETURN: {
+        APPLICATIONS(pc->a);
+        Cell r = s[b + pc->b];
+        setFst(r, s[sp]);
+        setSnd(r, s[sp - 1]);
+        stack.sp = sp - 2;
+        return;
       }
-      case iUPDATE: {
-        Cell r = s[b + pc[1]];
+      case S_UPDATE: {
+        Cell r = s[b + pc->a];
         Cell v = updateValue(r, s[sp]);
         setFst(r, INDIRECTION);
         setSnd(r, v);
         sp--;
-        pc += 2;
+        pc += wordsOf(S_UPDATE);
         break;
       }
-      case iUPDAP: {
-        Cell r = s[b + pc[1]];
+      case S_UPDATE_RETURN: {
+        Cell r = s[b + pc->a];
+        Cell v = updateValue(r, s[sp]);
+        setFst(r, INDIRECTION);
+        setSnd(r, v);
+        stack.sp = sp - 1;
+        return;
+      }
+      case S_PUSH_UPDATE_RETURN: {
+        // The constant pushed and popped again: only its overflow is left.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        Cell r = s[b + pc->b];
+        Cell v = updateValue(r, Cell(pc->a));
+        setFst(r, INDIRECTION);
+        setSnd(r, v);
+        stack.sp = sp;
+        return;
+      }
+      case S_UPDAP: {
+        Cell r = s[b + pc->a];
         setFst(r, s[sp]);
         setSnd(r, s[sp - 1]);
         sp -= 2;
-        pc += 2;
+        pc += wordsOf(S_UPDAP);
         break;
       }
-      case iEVAL:
-        stack.sp = sp - 1;
-        whnf(s[sp]);
-        sp = stack.sp;
-        pc += 1;
+      case S_UPDAP_RETURN: {
+        Cell r = s[b + pc->a];
+        setFst(r, s[sp]);
+        setSnd(r, s[sp - 1]);
+        stack.sp = sp - 2;
+        return;
+      }
+      case S_EVAL:
+        EVAL_TOP();
+        pc += wordsOf(S_EVAL);
         break;
-      case iRETURN:
+      case S_LOAD_EVAL:
+        // The entry pushed and popped again: only its overflow is left.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        stack.sp = sp;
+        whnf(s[b + pc->a]);
+        sp = stack.sp;
+        pc += wordsOf(S_LOAD_EVAL);
+        break;
+      case S_LOAD_EVAL_TEST:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        stack.sp = sp;
+        whnf(s[b + pc->a]);
+        sp = stack.sp;
+        pc = machine.whnfHead.raw != pc->b ? decoded + pc->c : pc + wordsOf(S_LOAD_EVAL_TEST);
+        break;
+      case S_EVAL_TEST:
+        EVAL_TOP();
+        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + wordsOf(S_EVAL_TEST);
+        break;
+      case S_RETURN:
         stack.sp = sp;
         return;
-      case iINTGE:
-        if (machine.whnfInt < pc[1]) {
-          pc = code + pc[2];
+      case S_INTGE:
+        if (machine.whnfInt < pc->a) {
+          pc = decoded + pc->b;
         } else {
-          PUSH(mkIntAt(sp, machine.whnfInt - pc[1]));
-          pc += 3;
+          PUSH(mkIntAt(sp, machine.whnfInt - pc->a));
+          pc += wordsOf(S_INTGE);
         }
         break;
-      case iINTEQ:
-        pc = machine.whnfInt != pc[1] ? code + pc[2] : pc + 3;
+      case S_INTEQ:
+        pc = machine.whnfInt != pc->a ? decoded + pc->b : pc + wordsOf(S_INTEQ);
         break;
-      case iINTDV:
-        if (machine.whnfInt < 0 || machine.whnfInt % pc[1] != 0) {
-          pc = code + pc[2];
+      case S_INTDV:
+        if (machine.whnfInt < 0 || machine.whnfInt % pc->a != 0) {
+          pc = decoded + pc->b;
         } else {
-          PUSH(mkIntAt(sp, machine.whnfInt / pc[1]));
-          pc += 3;
+          PUSH(mkIntAt(sp, machine.whnfInt / pc->a));
+          pc += wordsOf(S_INTDV);
         }
         break;
-      case iTEST:
-        pc = machine.whnfHead.raw != pc[1] ? code + pc[2] : pc + 3;
+      case S_TEST:
+        pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + wordsOf(S_TEST);
         break;
-      case iGOTO:
-        pc = code + pc[1];
+      case S_GOTO:
+        pc = decoded + pc->a;
         break;
-      case iSETSTK:
-        sp = b + pc[1];
-        pc += 2;
+      case S_SETSTK:
+        sp = b + pc->a;
+        pc += wordsOf(S_SETSTK);
         break;
-      case iALLOC: {
-        const int n = pc[1];
+      case S_ALLOC: {
+        const int n = pc->a;
         if (sp >= STACK_SIZE - n) overflowAt(sp);
-        for (int k = 0; k < n; k++) {
+        for (int i = 0; i < n; i++) {
           Cell placeholder = makePairAt(sp, NIL, NIL);
           s[++sp] = placeholder;
         }
-        pc += 2;
+        pc += wordsOf(S_ALLOC);
         break;
       }
-      case iSLIDE: {
-        const int n = pc[1];
+      case S_SLIDE: {
+        const int n = pc->a;
         s[sp - n] = s[sp];
         sp -= n;
-        pc += 2;
+        pc += wordsOf(S_SLIDE);
         break;
       }
-      case iROOT: {
+      case S_ROOT: {
         Cell x = followIndirections(s[b], sp);
-        for (int k = pc[1]; k > 0; k--) x = followIndirections(fst(x), sp);
+        for (int i = pc->a; i > 0; i--) x = followIndirections(fst(x), sp);
         PUSH(x);
-        pc += 2;
+        pc += wordsOf(S_ROOT);
         break;
       }
-      case iDICT: {
+      case S_DICT: {
         Cell d = followIndirections(s[sp], sp);
-        s[sp] = dict(snd(d).raw + pc[1]);
-        pc += 2;
+        s[sp] = dict(snd(d).raw + pc->a);
+        pc += wordsOf(S_DICT);
         break;
       }
-      case iFAIL:
+      case S_FAIL:
         stack.sp = sp;
         evalFail(b);
-      case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31:
+      case S_ILLEGAL:
         stack.sp = sp;
         internalError("illegal instruction");
+      default:
+        __builtin_unreachable();
     }
   }
 }
 
+#undef APPLICATIONS
+#undef APPLICATIONS_ON
+#undef EVAL_TOP
 #undef PUSH
+#undef PUSH2
+#undef PUSH3
 
 void run(int address, int b) { execute(address, b); }
 

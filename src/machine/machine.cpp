@@ -5,6 +5,7 @@
 
 #include "code/instructions.h"
 #include "machine/machine.h"
+#include "machine/steps.h"
 
 void machineControl(Control code) {
   switch (code) {
@@ -13,6 +14,7 @@ void machineControl(Control code) {
         codeStore = new (std::nothrow) std::int16_t[CODE_STORE_SIZE];
         if (!codeStore) fatalError("Cannot allocate program memory");
       }
+      installSteps();
       machine = MachineRegisters{};
       findStrictOps();
       // Label 0 of every supercombinator jumps here: failure no FATBAR catches.

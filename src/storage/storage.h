@@ -205,29 +205,40 @@ inline void checkLive(Cell, const char*) {}
 #endif
 
 inline bool isPair(Cell c) { return c.raw < 0; }
+// The words of pair c. The address is made from the index as a whole number:
+// indexing the arrays, g++ adds the array's offset in 16 bits first and
+// spends two more instructions on every access.
+inline std::int16_t& fstWord(Cell c) {
+  return *reinterpret_cast<std::int16_t*>(reinterpret_cast<std::uintptr_t>(fstBase) +
+                                          2 * static_cast<std::intptr_t>(c.raw));
+}
+inline std::int16_t& sndWord(Cell c) {
+  return *reinterpret_cast<std::int16_t*>(reinterpret_cast<std::uintptr_t>(sndBase) +
+                                          2 * static_cast<std::intptr_t>(c.raw));
+}
 inline Cell fst(Cell c) {
   checkLive(c, "fst");
-  return Cell(fstBase[c.raw]);
+  return Cell(fstWord(c));
 }
 inline Cell snd(Cell c) {
   checkLive(c, "snd");
-  return Cell(sndBase[c.raw]);
+  return Cell(sndWord(c));
 }
 inline void setFst(Cell c, Cell v) {
   checkLive(c, "setFst");
-  fstBase[c.raw] = v.raw;
+  fstWord(c) = v.raw;
 }
 inline void setSnd(Cell c, Cell v) {
   checkLive(c, "setSnd");
-  sndBase[c.raw] = v.raw;
+  sndWord(c) = v.raw;
 }
 inline Cell& fstRef(Cell c) {
   checkLive(c, "fst");
-  return reinterpret_cast<Cell&>(fstBase[c.raw]);
+  return reinterpret_cast<Cell&>(fstWord(c));
 }
 inline Cell& sndRef(Cell c) {
   checkLive(c, "snd");
-  return reinterpret_cast<Cell&>(sndBase[c.raw]);
+  return reinterpret_cast<Cell&>(sndWord(c));
 }
 
 // Allocation: the next free pair, collecting first when there is none.
@@ -281,7 +292,7 @@ inline Kind cellKind(Cell c) {
   int v = c.raw;
   if (v < 0) {
     checkLive(c, "cellKind");
-    int f = fstBase[v];
+    int f = fstWord(c);
     return (f > 0 && f <= LAST_TAG) ? static_cast<Kind>(f) : APPLICATION;
   }
   if (v < TUPLE_BASE) return static_cast<Kind>(v);

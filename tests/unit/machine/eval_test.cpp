@@ -368,6 +368,21 @@ TEST_F(EvalTest, AllocOverflowsExactlyPastTheLastStackEntry) {
   }
 }
 
+// A script dropped and loaded again puts new code where the old code ran: the
+// evaluator must run the new code, not what it made of the old.
+TEST_F(EvalTest, CodeGeneratedAgainWhereOldCodeRanIsTheCodeThatRuns) {
+  Cell f = fn("f");
+  const int scripts = scriptMarkCount();
+  startScriptMark();
+  const int at = compile(f, 1, ap2(plus, o(1), mkInt(1)));
+  EXPECT_EQ(evalInt(ap(f, mkInt(41))), 42);
+  EXPECT_EQ(evalInt(ap(f, mkInt(1))), 2);
+  restoreScriptMark(scripts);
+  ASSERT_EQ(compile(f, 1, ap2(plus, o(1), mkInt(5))), at);
+  EXPECT_EQ(evalInt(ap(f, mkInt(41))), 46);
+  EXPECT_EQ(stack.sp, -1);
+}
+
 TEST_F(EvalTest, AnUnknownOpcodeIsAnIllegalInstruction) {
   int at = allocCode(1);
   codeStore[at] = iLABEL;
