@@ -141,8 +141,13 @@ static inline Cell binaryResult(int op, Cell x, Cell y) {
       return x == y ? WR_TRUE : WR_FALSE;
     case WR_OP_LE:
       return x <= y ? WR_TRUE : WR_FALSE;
-    default:
+    case WR_OP_DIV:
+    case WR_OP_QUOT:
+    case WR_OP_MOD:
+    case WR_OP_REM:
       return division(op, a, b);
+    default:
+      __builtin_unreachable();
   }
 }
 
@@ -357,7 +362,7 @@ __attribute__((noinline)) static Cell evalNearLimit(Cell n, Cell *const e) {
  * argument's value when it is known, else 0. Each argument that needs it is
  * evaluated, the first first, above the two spine entries and the three
  * entries of the wait, where operate() puts them. */
-__attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell f, int op, Cell x) {
+static inline __attribute__((always_inline)) Cell primitiveWait(Cell *const e, Cell n, Cell f, int op, Cell x) {
   e[1] = n;
   e[2] = f;
   e[3] = WR_UNIT;
@@ -383,10 +388,11 @@ __attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell 
   return v;
 }
 
-/* An inline primitive evaluated at the stack top e: n = ap(f, y) and
- * f = ap(op, x). Arguments that are values, or inline primitives on values,
- * need no evaluation; the rest is out of line. */
-static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell n, Cell f, int op) {
+/* An inline primitive evaluated by the evaluator at the stack top e:
+ * n = ap(f, y) and f = ap(op, x). Arguments that are values, or inline
+ * primitives on values, need no evaluation; the others are evaluated in the
+ * same frame, so that a nested argument costs one frame of the C stack. */
+__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
   wrReductions++;
   Cell x = quickValue(WR_S(f));
   if (x) {
@@ -398,20 +404,31 @@ static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell 
       return v;
     }
   }
-  return primitiveSlow(e, n, f, op, x);
+  return primitiveWait(e, n, f, op, x);
 }
 
-/* The evaluator's copy, out of line so that its entry stays small. */
-__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
-  return primitive(e, n, f, op);
+/* The rest of an inline primitive's evaluation at the stack top, n = ap(f, y)
+ * and f = ap(op, x), when x's value is known (else 0) and an argument needs
+ * evaluating. f and op are found again from n, so that the inline entry
+ * below keeps few values live and saves few registers. */
+__attribute__((noinline)) static Cell primitiveRest(Cell n, Cell x) {
+  Cell f = WR_F(n);
+  return primitiveWait(wrSp, n, f, WR_KIND(WR_F(f)) - WR_KIND_OP, x);
 }
 
 /* The inline evaluation's entry for an inline primitive: n = ap(f, y),
  * f = ap(op, x). */
 Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
-  Cell *const e = wrSp;
-  if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
-  return primitive(e, n, f, WR_KIND(op) - WR_KIND_OP);
+  if (wrSp + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
+  wrReductions++;
+  Cell x = quickValue(WR_S(f));
+  if (!x) return primitiveRest(n, 0);
+  Cell y = quickValue(WR_S(n));
+  if (!y) return primitiveRest(n, x);
+  Cell v = binaryResult(WR_KIND(op) - WR_KIND_OP, x, y);
+  WR_F(n) = WR_IND;
+  WR_S(n) = v;
+  return v;
 }
 
 /* Evaluation to weak head normal form, the value's fields left on the stack
