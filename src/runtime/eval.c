@@ -436,8 +436,9 @@ Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
  * applied to exactly its one, two or three arguments is called on a frame
  * built where unwinding would build it, and its root is then evaluated in
  * the same way; an inline primitive evaluates its arguments by recursion on
- * the stack entries unwinding would use; a constructor's fields are pushed.
- * Every other shape is unwound. The stack is checked wherever unwinding would
+ * the stack entries unwinding would use; the fields of a constructor with up
+ * to three are pushed; a string literal gives its next character. Every
+ * other shape is unwound. The stack is checked wherever unwinding would
  * check it. Only the entry e lives across the calls, so that the entry costs
  * little. */
 Cell wrEvalSlow(Cell n) {
@@ -474,7 +475,15 @@ Cell wrEvalSlow(Cell n) {
           return g;
         } else if (g < 0) {
           Cell h = WR_F(g);
-          if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
+          if (!WR_ISFUN(h) || WR_KIND(h) != 3) {
+            if (!WR_ISHEAD(h)) break;
+            /* A constructor with three fields. */
+            e[1] = WR_S(n);
+            e[2] = WR_S(f);
+            e[3] = WR_S(g);
+            wrSp = e + 3;
+            return h;
+          }
           e[2] = WR_S(n);
           e[3] = WR_S(f);
           e[4] = WR_S(g);
@@ -505,6 +514,9 @@ Cell wrEvalSlow(Cell n) {
         e[1] = WR_S(n);
         wrSp = e + 1;
         return f;
+      } else if (f == WR_STR) {
+        n = expandString(n);
+        continue;
       } else {
         break;
       }
