@@ -72,6 +72,50 @@ inline void reduce(const NameRecord& r, int base) {
   machine.numReductions++;
 }
 
+// An update whose value leads back along indirections to the cell updated (a
+// value defined as itself: `x = x`, or `x = y` and `y = x`) would close a cycle
+// that eval follows for ever without allocating, so no collection would come to
+// turn it into the black hole. The cell gets the black hole at once instead; the
+// chain leading to it then ends there too.
+[[gnu::noinline]] Cell closeCycle(Cell r, Cell v) {
+  if (heap.blackHole == NIL) return v;
+  Cell t = v;
+  for (int steps = 0; t != r && isPair(t) && fst(t) == INDIRECTION; steps++) {
+    if (steps == HEAP_WORDS) return heap.blackHole;  // a cycle further on, as endless to eval
+    t = snd(t);
+  }
+  return t == r ? heap.blackHole : v;
+}
+
+// The value a constant's code leaves, unless it leads back to the constant
+// itself through indirections and other constants' values (`a = a`, or `b = c`
+// and `c = b`): eval would go round that cycle for ever, so the constant gets
+// the black hole as its value.
+[[gnu::noinline]] Cell constantValueOrBlackHole(Cell n, Cell v) {
+  if (heap.blackHole == NIL) return v;
+  Cell t = v;
+  for (int steps = 0; steps < (1 << 20); steps++) {  // beyond any chain of pairs and names
+    if (t == n) return heap.blackHole;
+    if (isPair(t) && fst(t) == INDIRECTION) {
+      t = snd(t);
+    } else if (isName(t) && name(t).arity == 0 && name(t).defn != NIL && name(t).defn != CONSTRUCTOR_DEFN) {
+      t = name(t).defn;
+    } else {
+      return v;
+    }
+  }
+  return heap.blackHole;
+}
+
+// Most values are no indirection or a single one, to a value: tested here.
+inline Cell updateValue(Cell r, Cell v) {
+  if (isPair(v) && (v == r || fst(v) == INDIRECTION)) [[unlikely]] {
+    const Cell t = snd(v);
+    if (v == r || t == r || (isPair(t) && fst(t) == INDIRECTION)) return closeCycle(r, v);
+  }
+  return v;
+}
+
 inline Cell followIndirections(Cell x, int sp) {
   while (isPair(x) && fst(x) == INDIRECTION) {
     pollAt(sp);
@@ -347,8 +391,9 @@ void findStrictOps() {
       }
       case iUPDATE: {
         Cell r = s[b + pc[1]];
+        Cell v = updateValue(r, s[sp]);
         setFst(r, INDIRECTION);
-        setSnd(r, s[sp]);
+        setSnd(r, v);
         sp--;
         pc += 2;
         break;
@@ -541,7 +586,7 @@ void eval(Cell start) {
           const int b = sp;
           stack.sp = sp;
           reduce(r, b);
-          r.defn = s[stack.sp];
+          r.defn = constantValueOrBlackHole(n, s[stack.sp]);
           sp = b - 1;
         }
         n = r.defn;
@@ -622,7 +667,7 @@ Cell constantValue(Cell n) {
   push(n);
   const int b = stack.sp;
   reduce(r, b);
-  Cell value = stack.entries[stack.sp];
+  Cell value = constantValueOrBlackHole(n, stack.entries[stack.sp]);
   stack.sp = b - 1;
   return value;
 }

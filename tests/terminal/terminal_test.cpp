@@ -115,7 +115,7 @@ TEST(TerminalTest, TabCompletesNamesInScopeAndFileNames) {
 
 TEST(TerminalTest, CtrlCAbandonsTheLineAtThePromptAndInterruptsAnEvaluation) {
   ScratchFolder folder;
-  folder.write("loop.ws", "loop :: Int -> Int\nloop n = loop n\n");
+  folder.write("loop.ws", "loop :: Int -> Int\nloop n = if n > 0 then loop (n - 1 + 1) else loop (n + 1)\n");
   Wendle wendle(folder, folder, {"loop.ws"});
   ASSERT_TRUE(wendle.prompt());
   // Waiting for the echo first: the interrupt drops keys not read yet.

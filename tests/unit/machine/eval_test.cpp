@@ -312,24 +312,38 @@ TEST_F(EvalTest, AFailureIsReportedCaughtOrAnInternalError) {
 
 void requestInterrupt(int) { interruptRequested = 1; }
 
-TEST_F(EvalTest, LoopsThatNeverAllocateStillSeeTheInterrupt) {
-  // c = c cycles through the constant; loop x = loop x makes its root an
-  // indirection to itself.
-  Cell c = fn("c"), loop = fn("loop");
+TEST_F(EvalTest, ValuesDefinedAsThemselvesFailWithTheBlackHole) {
+  // c = c leads back to the constant; loop x = loop x updates its root with
+  // itself; d = e, e = d and twice x = let y = x in y go round longer cycles.
+  Cell c = fn("c"), loop = fn("loop"), d = fn("d"), e = fn("e"), twice = fn("twice");
   compile(c, 0, c);
   compile(loop, 1, ap(loop, o(1)));
-  Cell loopRoot = ap(loop, UNIT);
-  std::signal(SIGALRM, requestInterrupt);
-  for (Cell e : {c, loopRoot}) {
-    interruptRequested = 0;
-    itimerval soon{};
-    soon.it_value.tv_usec = 20000;
-    setitimer(ITIMER_REAL, &soon, nullptr);
+  compile(d, 0, e);
+  compile(e, 0, d);
+  compile(twice, 0, letIn({twice}, o(1)));
+  for (Cell x : {c, ap(loop, UNIT), d, twice}) {
     testing::internal::CaptureStdout();
-    EXPECT_THROW(eval(e), CommandAbort);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("{Interrupted!}"), std::string::npos);
+    EXPECT_THROW(eval(x), CommandAbort);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("{Gc Black Hole}"), std::string::npos);
     clearStack();
   }
+}
+
+TEST_F(EvalTest, LoopsThatNeverAllocateStillSeeTheInterrupt) {
+  // A cycle of indirections made by hand, as no update makes one: eval goes
+  // round it without allocating.
+  Cell cycle = ap(UNIT, UNIT);
+  setFst(cycle, INDIRECTION);
+  setSnd(cycle, cycle);
+  std::signal(SIGALRM, requestInterrupt);
+  interruptRequested = 0;
+  itimerval soon{};
+  soon.it_value.tv_usec = 20000;
+  setitimer(ITIMER_REAL, &soon, nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(eval(cycle), CommandAbort);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("{Interrupted!}"), std::string::npos);
+  clearStack();
   std::signal(SIGALRM, SIG_DFL);
 }
 
