@@ -433,9 +433,9 @@ Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
 
 /* Evaluation to weak head normal form, the value's fields left on the stack
  * (the first on top). The usual shapes are taken here at once: a function
- * applied to exactly its one, two or three arguments is called on a frame
- * built where unwinding would build it, and its root is then evaluated in
- * the same way; an inline primitive evaluates its arguments by recursion on
+ * applied to exactly its one, two or three arguments, or to one more than
+ * its one or two, is called on a frame built where unwinding would build it,
+ * and its root is then evaluated in the same way; an inline primitive evaluates its arguments by recursion on
  * the stack entries unwinding would use; the fields of a constructor with up
  * to three are pushed; a string literal gives its next character. Every
  * other shape is unwound. The stack is checked wherever unwinding would
@@ -464,6 +464,11 @@ Cell wrEvalSlow(Cell n) {
             fun = g;
           } else if (kind >= WR_KIND_OP) {
             return primitiveAt(e, n, f, kind - WR_KIND_OP);
+          } else if (kind == 1) {
+            e[3] = WR_S(f);
+            wrSp = e + 3;
+            fun = g;
+            goto overApplied;
           } else {
             break;
           }
@@ -476,6 +481,13 @@ Cell wrEvalSlow(Cell n) {
         } else if (g < 0) {
           Cell h = WR_F(g);
           if (!WR_ISFUN(h) || WR_KIND(h) != 3) {
+            if (WR_ISFUN(h) && WR_KIND(h) == 2) {
+              e[3] = WR_S(f);
+              e[4] = WR_S(g);
+              wrSp = e + 4;
+              fun = h;
+              goto overApplied;
+            }
             if (!WR_ISHEAD(h)) break;
             /* A constructor with three fields. */
             e[1] = WR_S(n);
@@ -525,6 +537,18 @@ Cell wrEvalSlow(Cell n) {
       codeOf(fun)(e + 1);
       n = e[1];
       wrSp = e;
+      continue;
+    overApplied:
+      /* A function applied to one argument more than it takes: it is called
+       * on the inner application, where unwinding would call it, and the
+       * root then points at the inner application's value. */
+      e[1] = n;
+      e[2] = WR_F(n);
+      wrReductions++;
+      codeOf(fun)(e + 2);
+      n = e[1];
+      wrSp = e;
+      if (WR_F(e[2]) == WR_IND) WR_F(n) = wrFollow(e[2]);
     }
     Cell head = unwind(n, e);
     if (head) return head;
