@@ -410,8 +410,13 @@ __attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f,
 /* The rest of an inline primitive's evaluation at the stack top, n = ap(f, y)
  * and f = ap(op, x), when x's value is known (else 0) and an argument needs
  * evaluating. f and op are found again from n, so that the inline entry
- * below keeps few values live and saves few registers. */
+ * below keeps few values live and saves few registers. The stacks are
+ * checked only here: the quick cases push nothing and call nothing. */
 __attribute__((noinline)) static Cell primitiveRest(Cell n, Cell x) {
+  if (wrSp + 5 > WR_STACK_LIMIT || wrCStackLow()) {
+    wrReductions--; /* the evaluator counts it again */
+    return wrEvalSlow(n);
+  }
   Cell f = WR_F(n);
   return primitiveWait(wrSp, n, f, WR_KIND(WR_F(f)) - WR_KIND_OP, x);
 }
@@ -419,7 +424,6 @@ __attribute__((noinline)) static Cell primitiveRest(Cell n, Cell x) {
 /* The inline evaluation's entry for an inline primitive: n = ap(f, y),
  * f = ap(op, x). */
 Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
-  if (wrSp + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
   wrReductions++;
   Cell x = quickValue(WR_S(f));
   if (!x) return primitiveRest(n, 0);
