@@ -439,12 +439,12 @@ Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
  * (the first on top). The usual shapes are taken here at once: a function
  * applied to exactly its one, two or three arguments, or to one more than
  * its one or two, is called on a frame built where unwinding would build it,
- * and its root is then evaluated in the same way; an inline primitive evaluates its arguments by recursion on
- * the stack entries unwinding would use; the fields of a constructor with up
- * to three are pushed; a string literal gives its next character. Every
- * other shape is unwound. The stack is checked wherever unwinding would
- * check it. Only the entry e lives across the calls, so that the entry costs
- * little. */
+ * and its root is then evaluated in the same way; an inline primitive
+ * evaluates its arguments by recursion on the stack entries unwinding would
+ * use; the fields of a constructor with up to three are pushed; a string
+ * literal gives its next character. Every other shape is unwound. The stack
+ * is checked wherever unwinding would check it. Only the entry e lives across
+ * the calls, so that the entry costs little. */
 Cell wrEvalSlow(Cell n) {
   Cell *const e = wrSp;
   probeCStack();
