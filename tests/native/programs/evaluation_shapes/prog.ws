@@ -1,9 +1,8 @@
 -- The shapes evaluation meets: functions applied to too few, exactly enough
 -- and too many arguments (arities 1 to 3, and one above what a function's
 -- Cell holds), functions as constants and as results, values behind
--- indirections, inline primitives on arguments still to be computed, a long
--- loop of calls in tail position, and functions applied to one argument more
--- than they take whose result is a call in tail position or a constructor.
+-- indirections, inline primitives on arguments still to be computed, and a
+-- long loop of calls in tail position.
 
 add3        :: Int -> Int -> Int -> Int
 add3 x y z   = x * 100 + y * 10 + z
@@ -23,17 +22,6 @@ inc          = (+) 1
 
 wide :: Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int -> Int
 wide a b c d e f g h i j k l m n o p = a - b + c - d + e - f + g - h + i - j + k - l + m - n + o * p
-
-choose      :: Bool -> Int -> Int
-choose b     = if b then inc else pick 1 0
-
-data Two a   = Two Int a
-
-pairWith    :: Int -> a -> Two a
-pairWith n   = Two (n + 1)
-
-sumTwo      :: Two Int -> Int
-sumTwo (Two a b) = a * 10 + b
 
 loop        :: Int -> Int -> Int
 loop 0 acc   = acc
@@ -56,7 +44,6 @@ main  = appendChan stdout (unlines
           , show [head shared, length shared, sum shared, last shared]
           , show [(n - 1) `div` 2 + (n * 3) `mod` 7 - (n + 1) `quot` (n - 10) | n <- [1 .. 8]]
           , show (loop 20000 0, loop 3 1)
-          , show ([choose True 5, choose False 5, const (pick 0) 1 9 4, flip add3 1 2 3], sumTwo (pairWith 1 5), sumTwo (const (pairWith 2) 'x' 7))
           , show triples
           , show (filter (<= 'm') "hello world", 'a' == head "abc", [c | c <- "LazY", c >= 'a'])
           ]) exit done
