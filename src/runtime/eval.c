@@ -141,8 +141,13 @@ static inline Cell binaryResult(int op, Cell x, Cell y) {
       return x == y ? WR_TRUE : WR_FALSE;
     case WR_OP_LE:
       return x <= y ? WR_TRUE : WR_FALSE;
-    default:
+    case WR_OP_DIV:
+    case WR_OP_QUOT:
+    case WR_OP_MOD:
+    case WR_OP_REM:
       return division(op, a, b);
+    default:
+      __builtin_unreachable();
   }
 }
 
@@ -357,7 +362,7 @@ __attribute__((noinline)) static Cell evalNearLimit(Cell n, Cell *const e) {
  * argument's value when it is known, else 0. Each argument that needs it is
  * evaluated, the first first, above the two spine entries and the three
  * entries of the wait, where operate() puts them. */
-__attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell f, int op, Cell x) {
+static inline __attribute__((always_inline)) Cell primitiveWait(Cell *const e, Cell n, Cell f, int op, Cell x) {
   e[1] = n;
   e[2] = f;
   e[3] = WR_UNIT;
@@ -383,10 +388,11 @@ __attribute__((noinline)) static Cell primitiveSlow(Cell *const e, Cell n, Cell 
   return v;
 }
 
-/* An inline primitive evaluated at the stack top e: n = ap(f, y) and
- * f = ap(op, x). Arguments that are values, or inline primitives on values,
- * need no evaluation; the rest is out of line. */
-static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell n, Cell f, int op) {
+/* An inline primitive evaluated by the evaluator at the stack top e:
+ * n = ap(f, y) and f = ap(op, x). Arguments that are values, or inline
+ * primitives on values, need no evaluation; the others are evaluated in the
+ * same frame, so that a nested argument costs one frame of the C stack. */
+__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
   wrReductions++;
   Cell x = quickValue(WR_S(f));
   if (x) {
@@ -398,31 +404,47 @@ static inline __attribute__((always_inline)) Cell primitive(Cell *const e, Cell 
       return v;
     }
   }
-  return primitiveSlow(e, n, f, op, x);
+  return primitiveWait(e, n, f, op, x);
 }
 
-/* The evaluator's copy, out of line so that its entry stays small. */
-__attribute__((noinline)) static Cell primitiveAt(Cell *const e, Cell n, Cell f, int op) {
-  return primitive(e, n, f, op);
+/* The rest of an inline primitive's evaluation at the stack top, n = ap(f, y)
+ * and f = ap(op, x), when x's value is known (else 0) and an argument needs
+ * evaluating. f and op are found again from n, so that the inline entry
+ * below keeps few values live and saves few registers. The stacks are
+ * checked only here: the quick cases push nothing and call nothing. */
+__attribute__((noinline)) static Cell primitiveRest(Cell n, Cell x) {
+  if (wrSp + 5 > WR_STACK_LIMIT || wrCStackLow()) {
+    wrReductions--; /* the evaluator counts it again */
+    return wrEvalSlow(n);
+  }
+  Cell f = WR_F(n);
+  return primitiveWait(wrSp, n, f, WR_KIND(WR_F(f)) - WR_KIND_OP, x);
 }
 
 /* The inline evaluation's entry for an inline primitive: n = ap(f, y),
  * f = ap(op, x). */
 Cell wrEvalPrimitive(Cell n, Cell f, Cell op) {
-  Cell *const e = wrSp;
-  if (e + 5 > WR_STACK_LIMIT || wrCStackLow()) return wrEvalSlow(n);
-  return primitive(e, n, f, WR_KIND(op) - WR_KIND_OP);
+  wrReductions++;
+  Cell x = quickValue(WR_S(f));
+  if (!x) return primitiveRest(n, 0);
+  Cell y = quickValue(WR_S(n));
+  if (!y) return primitiveRest(n, x);
+  Cell v = binaryResult(WR_KIND(op) - WR_KIND_OP, x, y);
+  WR_F(n) = WR_IND;
+  WR_S(n) = v;
+  return v;
 }
 
 /* Evaluation to weak head normal form, the value's fields left on the stack
  * (the first on top). The usual shapes are taken here at once: a function
- * applied to exactly its one, two or three arguments is called on a frame
- * built where unwinding would build it, and its root is then evaluated in
- * the same way; an inline primitive evaluates its arguments by recursion on
- * the stack entries unwinding would use; a constructor's fields are pushed.
- * Every other shape is unwound. The stack is checked wherever unwinding would
- * check it. Only the entry e lives across the calls, so that the entry costs
- * little. */
+ * applied to exactly its one, two or three arguments, or to one more than
+ * its one or two, is called on a frame built where unwinding would build it,
+ * and its root is then evaluated in the same way; an inline primitive
+ * evaluates its arguments by recursion on the stack entries unwinding would
+ * use; the fields of a constructor with up to three are pushed; a string
+ * literal gives its next character. Every other shape is unwound. The stack
+ * is checked wherever unwinding would check it. Only the entry e lives across
+ * the calls, so that the entry costs little. */
 Cell wrEvalSlow(Cell n) {
   Cell *const e = wrSp;
   probeCStack();
@@ -446,6 +468,11 @@ Cell wrEvalSlow(Cell n) {
             fun = g;
           } else if (kind >= WR_KIND_OP) {
             return primitiveAt(e, n, f, kind - WR_KIND_OP);
+          } else if (kind == 1) {
+            e[3] = WR_S(f);
+            wrSp = e + 3;
+            fun = g;
+            goto overApplied;
           } else {
             break;
           }
@@ -457,7 +484,22 @@ Cell wrEvalSlow(Cell n) {
           return g;
         } else if (g < 0) {
           Cell h = WR_F(g);
-          if (!WR_ISFUN(h) || WR_KIND(h) != 3) break;
+          if (!WR_ISFUN(h) || WR_KIND(h) != 3) {
+            if (WR_ISFUN(h) && WR_KIND(h) == 2) {
+              e[3] = WR_S(f);
+              e[4] = WR_S(g);
+              wrSp = e + 4;
+              fun = h;
+              goto overApplied;
+            }
+            if (!WR_ISHEAD(h)) break;
+            /* A constructor with three fields. */
+            e[1] = WR_S(n);
+            e[2] = WR_S(f);
+            e[3] = WR_S(g);
+            wrSp = e + 3;
+            return h;
+          }
           e[2] = WR_S(n);
           e[3] = WR_S(f);
           e[4] = WR_S(g);
@@ -488,6 +530,9 @@ Cell wrEvalSlow(Cell n) {
         e[1] = WR_S(n);
         wrSp = e + 1;
         return f;
+      } else if (f == WR_STR) {
+        n = expandString(n);
+        continue;
       } else {
         break;
       }
@@ -496,6 +541,18 @@ Cell wrEvalSlow(Cell n) {
       codeOf(fun)(e + 1);
       n = e[1];
       wrSp = e;
+      continue;
+    overApplied:
+      /* A function applied to one argument more than it takes: it is called
+       * on the inner application, where unwinding would call it, and the
+       * root then points at the inner application's value. */
+      e[1] = n;
+      e[2] = WR_F(n);
+      wrReductions++;
+      codeOf(fun)(e + 2);
+      n = e[1];
+      wrSp = e;
+      if (WR_F(e[2]) == WR_IND) WR_F(n) = wrFollow(e[2]);
     }
     Cell head = unwind(n, e);
     if (head) return head;

@@ -56,12 +56,23 @@ Cell wrPair(Cell f, Cell s) {
 }
 
 /* The new place of a cell. An indirection is not copied: whoever holds it gets
- * the value it stands for, and the chain is forwarded there too. */
-static long *copyNext;
+ * the value it stands for, and the chain is forwarded there too. The usual
+ * cases are inline, with the next free pair of the half being filled in a
+ * local of the caller; the others go through copyNext. */
+static long copyNext;
 
-static Cell evacuate(Cell c) {
-  if (c >= 0) return c;
-  Cell start = c;
+static inline Cell copyPair(Cell c, Cell f, long *next) {
+  Cell r = (Cell)(*next)++;
+  WR_F(r) = f;
+  WR_S(r) = WR_S(c);
+  WR_F(c) = WR_FORWARD;
+  WR_S(c) = r;
+  return r;
+}
+
+/* A cell whose fst is a tag other than a forwarding one. */
+__attribute__((noinline)) static Cell evacuateTagged(Cell start) {
+  Cell c = start;
   int hops = 0;
   while (WR_F(c) == WR_IND) {
     c = WR_S(c);
@@ -75,10 +86,7 @@ static Cell evacuate(Cell c) {
     result = WR_S(c);
   } else {
     if (WR_F(c) == WR_POISON) wrInternal("poisoned cell reached by the collector");
-    result = (Cell)(*copyNext)++;
-    WR_P(result) = WR_P(c);
-    WR_F(c) = WR_FORWARD;
-    WR_S(c) = result;
+    result = copyPair(c, WR_F(c), &copyNext);
   }
   while (start < 0 && WR_F(start) == WR_IND) {
     Cell next = WR_S(start);
@@ -89,8 +97,21 @@ static Cell evacuate(Cell c) {
   return result;
 }
 
+static inline Cell evacuate(Cell c, long *next) {
+  if (c >= 0) return c;
+  Cell f = WR_F(c);
+  if ((uint32_t)f >= WR_TAGS) return copyPair(c, f, next);
+  if (f == WR_FORWARD) return WR_S(c);
+  copyNext = *next;
+  Cell r = evacuateTagged(c);
+  *next = copyNext;
+  return r;
+}
+
 static void evacuateAll(Cell *cells, long n) {
-  for (long i = 0; i < n; i++) cells[i] = evacuate(cells[i]);
+  long next = copyNext;
+  for (long i = 0; i < n; i++) cells[i] = evacuate(cells[i], &next);
+  copyNext = next;
 }
 
 void wrCollect(int need) {
@@ -101,22 +122,23 @@ void wrCollect(int need) {
   wrStats.cells += (unsigned long)(wrHp - heap.counted);
   long fromStart = heap.start;
   long toStart = fromStart == -heap.size ? -2L * heap.size : -heap.size;
-  long next = toStart;
-  copyNext = &next;
+  copyNext = toStart;
 
   evacuateAll(wrStack, wrSp - wrStack + 1);
   evacuateAll(sc, num_scs);
   evacuateAll(dict, num_dicts);
   evacuateAll(wrRoots, WR_ROOTS);
+  long next = copyNext;
   for (Cell c = (Cell)toStart; c < next; c++) {
     Cell f = WR_F(c);
     if ((uint32_t)f >= WR_TAGS) {
-      WR_F(c) = evacuate(f);
-      WR_S(c) = evacuate(WR_S(c));
+      WR_F(c) = evacuate(f, &next);
+      WR_S(c) = evacuate(WR_S(c), &next);
     } else if (f == WR_POISON || f == WR_FORWARD || f == WR_IND) {
       wrInternal("bad cell in the collector");
     }
   }
+  copyNext = next;
   wrSweepFiles();
 
 #ifdef WENDLE_ROOT_CHECK
@@ -126,8 +148,8 @@ void wrCollect(int need) {
   }
 #endif
   heap.start = toStart;
-  wrHp = next;
-  heap.counted = next;
+  wrHp = copyNext;
+  heap.counted = copyNext;
   wrHpEnd = toStart + heap.size;
 #ifdef WENDLE_ROOT_CHECK
   wrHpLimit = wrHp + need;
