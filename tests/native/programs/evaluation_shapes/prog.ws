@@ -27,6 +27,20 @@ loop        :: Int -> Int -> Int
 loop 0 acc   = acc
 loop n acc   = if acc < 0 then 0 else loop (n - 1) (acc + 1)
 
+-- Functions of one argument applied to one more: the result is a function
+-- called at once, or a constructor still waiting for a field.
+choose      :: Bool -> Int -> Int
+choose True  = loop 2
+choose False = negate
+
+data Two     = Two Int Int
+
+pairWith    :: Int -> Int -> Two
+pairWith x   = Two x
+
+sumTwo      :: Two -> Int
+sumTwo (Two a b) = a + b
+
 fns         :: [Int -> Int]
 fns          = [inc, (*) 3, add3 1 2, pick 0 50, twice inc, compose inc (subtract 4), wide 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15]
 
@@ -46,4 +60,5 @@ main  = appendChan stdout (unlines
           , show (loop 20000 0, loop 3 1)
           , show triples
           , show (filter (<= 'm') "hello world", 'a' == head "abc", [c | c <- "LazY", c >= 'a'])
+          , show [choose True 5, choose False 5, sumTwo (pairWith 1 5), sumTwo (pairWith 2 3) * 2]
           ]) exit done
