@@ -1,5 +1,7 @@
 // The line readers of the command loop, project files, the control entry, the
 // declarations recorded while parsing, and the grammar's conflicts.
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "helpers.h"
@@ -122,7 +124,8 @@ TEST_F(ReaderTest, PrimitivesAreBoundWithTheirCheckedType) {
 TEST(GrammarTest, HasExactlyTheExpectedConflicts) {
   std::string grammar = __FILE__;
   grammar = grammar.substr(0, grammar.rfind("/tests/")) + "/src/input/grammar.y";
-  std::string report = testing::TempDir() + "wendle-grammar.output";
+  // One report per process: the builds of the suite run side by side.
+  std::string report = testing::TempDir() + "wendle-grammar-" + std::to_string(getpid()) + ".output";
   std::string command = "bison -Wno-conflicts-sr -Wno-conflicts-rr -o /dev/null --report=state --report-file=" +
                         report + " " + grammar;
   ASSERT_EQ(std::system(command.c_str()), 0);
