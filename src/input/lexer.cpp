@@ -66,7 +66,15 @@ constexpr auto symbolCharTable = [] {
   return table;
 }();
 bool isSymbolChar(int c) { return c > 0 && c < 128 && symbolCharTable[static_cast<std::size_t>(c)]; }
-bool isIdentChar(int c) { return isLetter(c) || isDigit(c) || c == '_' || c == '\''; }
+// All 256 characters, so that a character needs no range test (EOF is none).
+constexpr auto identCharTable = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 128; c++)
+    table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '\'';
+  return table;
+}();
+bool isIdentChar(int c) { return c >= 0 && identCharTable[static_cast<std::size_t>(c)]; }
 
 // NUL and backslash take two positions in a string's text; a pair that does not
 // fit is still counted, so the literal is reported as too long.
