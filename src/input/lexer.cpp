@@ -424,6 +424,8 @@ void skipWhitespace() {
     int c = in.c0;
     if (c == ' ') {
       skipWhile<isSpace>();
+    } else if (c > ' ' && c != '{' && c != '-') {
+      return;  // the common case, tested first: a token's first character
     } else if (c == '\t' || c == '\r' || c == '\f') {
       nextChar();
     } else if (c == '\n') {
