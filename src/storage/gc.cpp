@@ -133,6 +133,14 @@ int sweepForRootCheck() {
   return reclaimed;
 }
 #else
+// The marks set, with the processor's own count where it has one (a call
+// of the library's count per word otherwise).
+[[gnu::target_clones("popcnt", "default")]] int markedPairs() {
+  int marked = 0;
+  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
+  return marked;
+}
+
 // What the sweep of pairs -1, -2, .. would do to the unmarked ones, without
 // visiting them: a file reference among them has its file closed and becomes
 // an INTEGER box, so that no later collection closes the slot again. Such
@@ -155,9 +163,7 @@ int closeUnreachableFiles() {
       fstBase[i - heap.size] = INTEGER;
     }
   }
-  int marked = 0;
-  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
-  return heap.markWords * 64 - marked;
+  return heap.markWords * 64 - markedPairs();
 }
 #endif
 
