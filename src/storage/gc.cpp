@@ -45,10 +45,17 @@ Cell compressChain(Cell c) {
 void markFrom(Cell c) {
   for (;;) {
     Cell f = fst(c);
-    if (isPair(f))
-      setFst(c, markCell(f));
-    else if (isBoxTag(f))
+    if (isPair(f)) {
+      // markCell, without its call where f is no indirection
+      if (fst(f).raw == INDIRECTION) {
+        setFst(c, markCell(f));
+      } else if (!isMarked(f)) {
+        setMark(f);
+        markFrom(f);
+      }
+    } else if (isBoxTag(f)) {
       return;
+    }
     Cell d = snd(c);
     if (isIndirection(d)) {
       d = compressChain(d);
