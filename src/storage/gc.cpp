@@ -159,8 +159,10 @@ int closeUnreachableFiles() {
   for (int start = 0; start < heap.size; start += BLOCK) {
     const int end = start + BLOCK < heap.size ? start + BLOCK : heap.size;
     if (end - start == BLOCK) {
-      int hits = 0;
-      for (int i = 0; i < BLOCK; i++) hits |= fsts[start + i] == FILE_REF;
+      // Counted in 16 bits, as the words are: a compare and a subtraction for
+      // every eight words.
+      std::uint16_t hits = 0;
+      for (int i = 0; i < BLOCK; i++) hits = static_cast<std::uint16_t>(hits + (fsts[start + i] == FILE_REF));
       if (!hits) continue;
     }
     for (int i = end - 1; i >= start; i--) {
