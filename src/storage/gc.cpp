@@ -43,8 +43,8 @@ Cell compressChain(Cell c) {
 
 // Marks along snd from a pair that is already marked; recursion only along fst.
 void markFrom(Cell c) {
+  Cell f = fst(c);
   for (;;) {
-    Cell f = fst(c);
     if (isPair(f)) {
       // markCell, without its call where f is no indirection
       if (fst(f).raw == INDIRECTION) {
@@ -57,13 +57,18 @@ void markFrom(Cell c) {
       return;
     }
     Cell d = snd(c);
-    if (isIndirection(d)) {
+    if (!isPair(d)) return;
+    Cell next = fst(d);  // read once: it is also the next pair's fst
+    if (next.raw == INDIRECTION) {
       d = compressChain(d);
       setSnd(c, d);
+      if (!isPair(d)) return;
+      next = fst(d);
     }
-    if (!isPair(d) || isMarked(d)) return;
+    if (isMarked(d)) return;
     setMark(d);
     c = d;
+    f = next;
   }
 }
 
