@@ -565,6 +565,24 @@ void findStrictOps() {
         // The constant pushed and popped again: only its overflow is left.
         if (sp > STACK_SIZE - 2) overflowAt(sp);
         Cell r = s[b + pc->b];
+        setFst(r, INDIRECTION);
+        setSnd(r, Cell(pc->a));
+        stack.sp = sp;
+        return;
+      }
+      case S_LOAD_UPDATE_RETURN: {
+        // The entry pushed and popped again: only its overflow is left.
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        Cell r = s[b + pc->b];
+        Cell v = updateValue(r, s[b + pc->a]);
+        setFst(r, INDIRECTION);
+        setSnd(r, v);
+        stack.sp = sp;
+        return;
+      }
+      case S_PUSH_PAIR_UPDATE_RETURN: {
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        Cell r = s[b + pc->b];
         Cell v = updateValue(r, Cell(pc->a));
         setFst(r, INDIRECTION);
         setSnd(r, v);

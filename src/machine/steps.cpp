@@ -105,6 +105,7 @@ constexpr Join joins[] = {
     {S_LOAD, S_DICT, S_LOAD_DICT},
     {S_LOAD, S_EVAL_TEST, S_LOAD_EVAL_TEST},
     {S_LOAD, S_EVAL, S_LOAD_EVAL},
+    {S_LOAD, S_UPDATE_RETURN, S_LOAD_UPDATE_RETURN},
     {S_DICT, S_MKAP, S_DICT_MKAP},
     {S_EVAL, S_TEST, S_EVAL_TEST},
     {S_MKAP, S_EVAL_TEST, S_MKAP_EVAL_TEST},
@@ -156,6 +157,8 @@ void decodeStep(int address) {
   if (st.op == S_PUSH_DICT_MKAP && st.c == 2) st.op = S_PUSH_DICT_MKAP2;
   if (st.op == S_PUSH_MKAP && st.b == 2) st.op = S_PUSH_MKAP2;
   if (st.op == S_DICT_MKAP && st.b == 2) st.op = S_DICT_MKAP2;
+  // Only a pair can lead back to the cell updated: other constants skip the test.
+  if (st.op == S_PUSH_UPDATE_RETURN && isPair(Cell(st.a))) st.op = S_PUSH_PAIR_UPDATE_RETURN;
   const int words = wordsOf(d.step.op);
   if (words != 0 && words != d.words) internalError("decodeStep");
   steps[address] = d.step;

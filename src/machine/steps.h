@@ -47,6 +47,7 @@ enum StepOp : std::uint8_t {
   S_LOAD_DICT_MKAP,
   S_LOAD_EVAL,
   S_LOAD_EVAL_TEST,
+  S_LOAD_UPDATE_RETURN,
   S_DICT_MKAP,
   S_EVAL_TEST,
   S_MKAP_EVAL,
@@ -57,6 +58,7 @@ enum StepOp : std::uint8_t {
   S_PUSH_DICT_MKAP2,  // the joined steps above of two applications
   S_PUSH_MKAP2,
   S_DICT_MKAP2,
+  S_PUSH_PAIR_UPDATE_RETURN,  // S_PUSH_UPDATE_RETURN of a constant that is a pair
 };
 
 struct Step {

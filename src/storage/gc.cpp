@@ -43,20 +43,32 @@ Cell compressChain(Cell c) {
 
 // Marks along snd from a pair that is already marked; recursion only along fst.
 void markFrom(Cell c) {
+  Cell f = fst(c);
   for (;;) {
-    Cell f = fst(c);
-    if (isPair(f))
-      setFst(c, markCell(f));
-    else if (isBoxTag(f))
+    if (isPair(f)) {
+      // markCell, without its call where f is no indirection
+      if (fst(f).raw == INDIRECTION) {
+        setFst(c, markCell(f));
+      } else if (!isMarked(f)) {
+        setMark(f);
+        markFrom(f);
+      }
+    } else if (isBoxTag(f)) {
       return;
+    }
     Cell d = snd(c);
-    if (isIndirection(d)) {
+    if (!isPair(d)) return;
+    Cell next = fst(d);  // read once: it is also the next pair's fst
+    if (next.raw == INDIRECTION) {
       d = compressChain(d);
       setSnd(c, d);
+      if (!isPair(d)) return;
+      next = fst(d);
     }
-    if (!isPair(d) || isMarked(d)) return;
+    if (isMarked(d)) return;
     setMark(d);
     c = d;
+    f = next;
   }
 }
 
@@ -133,6 +145,14 @@ int sweepForRootCheck() {
   return reclaimed;
 }
 #else
+// The marks set, with the processor's own count where it has one (a call
+// of the library's count per word otherwise).
+[[gnu::target_clones("popcnt", "default")]] int markedPairs() {
+  int marked = 0;
+  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
+  return marked;
+}
+
 // What the sweep of pairs -1, -2, .. would do to the unmarked ones, without
 // visiting them: a file reference among them has its file closed and becomes
 // an INTEGER box, so that no later collection closes the slot again. Such
@@ -144,8 +164,10 @@ int closeUnreachableFiles() {
   for (int start = 0; start < heap.size; start += BLOCK) {
     const int end = start + BLOCK < heap.size ? start + BLOCK : heap.size;
     if (end - start == BLOCK) {
-      int hits = 0;
-      for (int i = 0; i < BLOCK; i++) hits |= fsts[start + i] == FILE_REF;
+      // Counted in 16 bits, as the words are: a compare and a subtraction for
+      // every eight words.
+      std::uint16_t hits = 0;
+      for (int i = 0; i < BLOCK; i++) hits = static_cast<std::uint16_t>(hits + (fsts[start + i] == FILE_REF));
       if (!hits) continue;
     }
     for (int i = end - 1; i >= start; i--) {
@@ -155,9 +177,7 @@ int closeUnreachableFiles() {
       fstBase[i - heap.size] = INTEGER;
     }
   }
-  int marked = 0;
-  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
-  return heap.markWords * 64 - marked;
+  return heap.markWords * 64 - markedPairs();
 }
 #endif
 

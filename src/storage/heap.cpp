@@ -105,23 +105,30 @@ int unmarkedFrom(int i) {
   return found < heap.size ? found : -1;
 }
 
-// The first marked pair at or after array index i (the bits past the end are set).
-int markedFrom(int i) {
-  int w = i >> 6;
-  std::uint64_t used = heap.marks[w] & (~0ULL << (i & 63));
-  while (used == 0) used = heap.marks[++w];
-  int found = w * 64 + __builtin_ctzll(used);
-  return found < heap.size ? found : heap.size;
-}
-
 // The next run of unmarked pairs becomes the window; false when none is left.
-bool nextWindow() {
-  int start = unmarkedFrom(heap.searchFrom);
-  if (start < 0) {
-    heap.searchFrom = heap.size;
-    return false;
+// Runs are short where live pairs cut the heap: its end is looked for in the
+// mark word that holds its start before any other.
+inline bool nextWindow() {
+  const int i = heap.searchFrom;
+  int w = i >> 6;
+  std::uint64_t marks = 0, free = 0;
+  if (i < heap.size) {
+    marks = heap.marks[w];
+    free = ~marks & (~0ULL << (i & 63));
   }
-  int end = markedFrom(start);
+  while (free == 0) {
+    if (i >= heap.size || ++w == heap.markWords) {
+      heap.searchFrom = heap.size;
+      return false;
+    }
+    marks = heap.marks[w];
+    free = ~marks;
+  }
+  const int start = w * 64 + __builtin_ctzll(free);  // the bits past the last pair are set
+  std::uint64_t used = marks & (~0ULL << (start & 63));
+  while (used == 0) used = heap.marks[++w];
+  int end = w * 64 + __builtin_ctzll(used);
+  if (end > heap.size) end = heap.size;
   heap.next = start - heap.size;
   heap.windowEnd = end - heap.size;
   heap.searchFrom = end;
