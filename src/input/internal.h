@@ -25,6 +25,7 @@ inline constexpr int MAX_LAYOUT = 100;     // open layout contexts
 inline constexpr int EXPLICIT_BRACE = -1;  // a layout context opened by `{'
 inline constexpr int NUM_KEYWORDS = 24;
 inline constexpr int NUM_RESERVED_SYMBOLS = 11;
+inline constexpr int FILE_BUFFER_SIZE = 4096;  // a file is read in blocks of this size
 
 struct InputState {
   // Made at INSTALL and kept for the whole run.
@@ -64,21 +65,26 @@ struct InputState {
     Text repeatText;             // the repeat string, looked up when a keyboard parse starts
     char tokenBuffer[MAX_TOKEN + 1] = {};
     int tokenLength = 0;
+    const unsigned char* nextInBlock = nullptr;  // the file's characters read but not taken
+    const unsigned char* endOfBlock = nullptr;
   } work;
+
+  unsigned char fileBlock[FILE_BUFFER_SIZE];  // the open file's current block
 };
 extern InputState input;
 
 // The character window (reader.cpp). An ordinary character of a file, one
-// that neither ends a line, moves to a tab stop nor is followed by the end,
-// moves the window here; the rest takes the whole step.
+// that neither ends a line nor moves to a tab stop, with the next one in the
+// block already read, moves the window here; the rest takes the whole step.
+// Only a file's block has characters, and only while c1 is one of them.
 void nextCharStep();
 inline void nextChar() {
   InputState::Work& w = input.work;
-  if (w.c0 >= ' ' && w.c1 != EOF && w.inputMode != KEYBOARD_LINE) {
+  if (w.c0 >= ' ' && w.nextInBlock != w.endOfBlock) {
     w.column++;
     w.c0 = w.c1;
     w.charsRead++;
-    w.c1 = getc_unlocked(w.inputFile);  // one thread reads the file
+    w.c1 = *w.nextInBlock++;
     return;
   }
   nextCharStep();

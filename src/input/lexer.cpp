@@ -66,7 +66,15 @@ constexpr auto symbolCharTable = [] {
   return table;
 }();
 bool isSymbolChar(int c) { return c > 0 && c < 128 && symbolCharTable[static_cast<std::size_t>(c)]; }
-bool isIdentChar(int c) { return isLetter(c) || isDigit(c) || c == '_' || c == '\''; }
+// All 256 characters, so that a character needs no range test (EOF is none).
+constexpr auto identCharTable = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 128; c++)
+    table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '\'';
+  return table;
+}();
+bool isIdentChar(int c) { return c >= 0 && identCharTable[static_cast<std::size_t>(c)]; }
 
 // NUL and backslash take two positions in a string's text; a pair that does not
 // fit is still counted, so the literal is reported as too long.
@@ -231,13 +239,42 @@ void readNumber() {
   top() = isFloat ? mkFloat(std::strtof(in.tokenBuffer, nullptr)) : mkInt(value);
 }
 
+// A word's characters are ordinary ones, so within the file's block the window
+// moves in locals; only at the block's end (or outside a file) does the whole
+// step run, with the window stored back and taken up again after it.
 template <bool (*belongs)(int)>
 void readWord() {
-  in.tokenLength = 0;
+  int c0 = in.c0;
+  int c1 = in.c1;
+  const unsigned char* next = in.nextInBlock;
+  int steps = 0;
+  int length = 0;
   do {
-    storeTokenChar(in.c0);
-    nextChar();
-  } while (belongs(in.c0));
+    if (length < MAX_TOKEN) in.tokenBuffer[length] = static_cast<char>(c0);
+    length++;
+    if (next != in.endOfBlock) {
+      c0 = c1;
+      c1 = *next++;
+      steps++;
+    } else {
+      in.c0 = c0;
+      in.c1 = c1;
+      in.nextInBlock = next;
+      in.column += steps;
+      in.charsRead += steps;
+      steps = 0;
+      nextChar();
+      c0 = in.c0;
+      c1 = in.c1;
+      next = in.nextInBlock;
+    }
+  } while (belongs(c0));
+  in.c0 = c0;
+  in.c1 = c1;
+  in.nextInBlock = next;
+  in.column += steps;
+  in.charsRead += steps;
+  in.tokenLength = length;
   endToken();
 }
 
@@ -342,10 +379,54 @@ void installKeywords() {
   input.tables.textStar = findText("*");
 }
 
+namespace {
+
+bool isSpace(int c) { return c == ' '; }
+bool inLineComment(int c) { return c != '\n' && c != EOF; }
+
+// Moves the window while `stays` holds of c0: within the file's block and
+// past ordinary characters in locals, elsewhere by the whole step.
+template <bool (*stays)(int)>
+void skipWhile() {
+  int c0 = in.c0;
+  int c1 = in.c1;
+  const unsigned char* next = in.nextInBlock;
+  long steps = 0;
+  while (stays(c0)) {
+    if (c0 >= ' ' && next != in.endOfBlock) {
+      c0 = c1;
+      c1 = *next++;
+      steps++;
+      continue;
+    }
+    in.c0 = c0;
+    in.c1 = c1;
+    in.nextInBlock = next;
+    in.column += static_cast<int>(steps);
+    in.charsRead += steps;
+    steps = 0;
+    nextChar();
+    c0 = in.c0;
+    c1 = in.c1;
+    next = in.nextInBlock;
+  }
+  in.c0 = c0;
+  in.c1 = c1;
+  in.nextInBlock = next;
+  in.column += static_cast<int>(steps);
+  in.charsRead += steps;
+}
+
+}  // namespace
+
 void skipWhitespace() {
   for (;;) {
     int c = in.c0;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
+    if (c == ' ') {
+      skipWhile<isSpace>();
+    } else if (c > ' ' && c != '{' && c != '-') {
+      return;  // the common case, tested first: a token's first character
+    } else if (c == '\t' || c == '\r' || c == '\f') {
       nextChar();
     } else if (c == '\n') {
       nextLine();
@@ -371,7 +452,7 @@ void skipWhitespace() {
       }
       if (depth > 0) errorAt(startLine, "Unterminated nested comment {- ...");
     } else if (c == '-' && in.c1 == '-') {
-      while (in.c0 != '\n' && in.c0 != EOF) nextChar();
+      skipWhile<inLineComment>();
     } else {
       return;
     }

@@ -39,6 +39,17 @@ int readKeyboardChar() {
   return c;
 }
 
+// The open file's next character, reading its next block when one is used up.
+int readFileChar() {
+  if (in.nextInBlock == in.endOfBlock) {
+    std::size_t n = std::fread(input.fileBlock, 1, sizeof input.fileBlock, in.inputFile);
+    if (n == 0) return EOF;
+    in.nextInBlock = input.fileBlock;
+    in.endOfBlock = input.fileBlock + n;
+  }
+  return *in.nextInBlock++;
+}
+
 bool endsWord(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == EOF; }
 
 void skipBlanks() {
@@ -99,7 +110,7 @@ void nextCharStep() {
   if (in.inputMode == KEYBOARD_LINE)
     in.c1 = in.c0 == '\n' ? EOF : readKeyboardChar();
   else
-    in.c1 = getc_unlocked(in.inputFile);  // one thread reads the file
+    in.c1 = readFileChar();
 }
 
 // Called with c0 a newline; in a literate script it also passes every line that
@@ -158,7 +169,9 @@ namespace {
 std::FILE* openReadable(const char* path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return nullptr;
-  return std::fopen(path, "r");
+  std::FILE* f = std::fopen(path, "r");
+  if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // read in our own blocks
+  return f;
 }
 }  // namespace
 
@@ -195,6 +208,7 @@ void closeInput() {
     case PROJECT_FILE:
       if (in.inputFile) std::fclose(in.inputFile);
       in.inputFile = nullptr;
+      in.nextInBlock = in.endOfBlock = nullptr;
       break;
     case KEYBOARD_LINE:
       while (!in.keyboardLineRead) readKeyboardChar();

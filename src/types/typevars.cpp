@@ -21,6 +21,14 @@ void initVar(int n, Cell kind) {
 
 }  // namespace
 
+std::uint16_t newVisitStamp() {
+  if (checker.visitStamp == UINT16_MAX) {
+    for (TypeVar& v : checker.typeVars) v.visitMark = 0;
+    checker.visitStamp = 0;
+  }
+  return ++checker.visitStamp;
+}
+
 int allocTypeVars(int n) {
   int first = allocate(n);
   for (int i = 0; i < n; i++) initVar(first + i, Cell(STAR));

@@ -3,7 +3,7 @@
 // and the kind checker's internal steps. Only the type checker includes this.
 #pragma once
 
-#include <bitset>
+#include <cstdint>
 
 #include "types/types.h"
 
@@ -12,10 +12,13 @@
 
 // An entry: the skeleton and offset it is bound to, or, while `bound` is NIL,
 // a marker in `offset` (FIXED_VAR, UNMARKED_VAR, or GENERIC_BASE + n).
+// `visitMark` belongs to VisitedVars: the stamp of the last walk that followed
+// the entry's binding.
 struct TypeVar {
   Cell bound;
   std::int16_t offset = 0;
   Cell kind;
+  std::uint16_t visitMark = 0;
 };
 
 inline constexpr int NUM_TYPE_VARS = 800;
@@ -56,6 +59,7 @@ struct TypeChecker {
   } tables;
 
   TypeVar typeVars[NUM_TYPE_VARS];
+  std::uint16_t visitStamp = 0;  // the newest walk's stamp; 0 is never a walk's
 
   struct Work {
     int typeVarCount = 0;
@@ -101,11 +105,15 @@ inline TypeVar& typeVar(int n) { return checker.typeVars[n]; }
 // The bound entries one walk over a type has already followed. Bindings share
 // their types, so a chain of n of them can stand for a type of 2^n nodes; a walk
 // whose answer depends only on the variables reached follows each binding once.
+// Each walk takes a new stamp and marks the entries it follows with it, so
+// nothing is cleared per walk; when the stamps run out, all marks are cleared.
+std::uint16_t newVisitStamp();
 struct VisitedVars {
-  std::bitset<NUM_TYPE_VARS> seen;
+  std::uint16_t stamp = newVisitStamp();
   bool firstVisit(int n) {
-    if (seen[static_cast<std::size_t>(n)]) return false;
-    seen[static_cast<std::size_t>(n)] = true;
+    std::uint16_t& mark = typeVar(n).visitMark;
+    if (mark == stamp) return false;
+    mark = stamp;
     return true;
   }
 };

@@ -196,6 +196,22 @@ TEST_F(LexerTest, LineAndColumnFollowTheWindow) {
   EXPECT_EQ(input.work.inputMode, NO_INPUT);
 }
 
+// A file is read in blocks: a word, a run of spaces, a symbol and a line
+// comment slid across the first block's end read as anywhere else, and the
+// column after them counts every character.
+TEST_F(LexerTest, TokensAndColumnsAcrossTheEndOfABlock) {
+  for (int pad = 4070; pad <= 4100; pad++) {
+    std::string text = "a =" + std::string(static_cast<std::size_t>(pad), ' ') +
+                       "bcdef +++ -- note\nghij \x01";
+    EXPECT_EQ(file(text), "ERROR: Unrecognised character '\\1' in column 6") << pad;
+    text = "a =" + std::string(static_cast<std::size_t>(pad), ' ') + "bcdef +++ -- note\ng\n";
+    EXPECT_EQ(file(text), "var(a) = var(bcdef) op(+++) var(g)") << pad;
+    text = "a =" + std::string(static_cast<std::size_t>(pad), ' ') + "bcdef\t\x01";
+    EXPECT_EQ(file(text), "ERROR: Unrecognised character '\\1' in column " +
+                              std::to_string((3 + pad + 5) / 8 * 8 + 9)) << pad;
+  }
+}
+
 TEST_F(LexerTest, NestingLimitIsOneHundredBlocks) {
   std::string text;
   for (int i = 0; i < 100; i++) text += std::string(static_cast<std::size_t>(i), ' ') + "a where\n";

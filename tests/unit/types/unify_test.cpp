@@ -192,14 +192,19 @@ TEST_F(TypesTest, InternalErrorsNameTheirRoutine) {
 }
 
 // Sixty entries, each bound to the function type from the next one to itself:
-// the first stands for a type of 2^60 arrows.
+// the first stands for a type of 2^60 arrows. The occurs check is made twice
+// with the walks' stamps running out: the marks of the first must not count
+// as visits in the second.
 TEST_F(TypesTest, ChainsOfSharedBindingsAreWalkedOnceEach) {
   int first = allocTypeVars(61);
   Cell endo = r.type("a -> a");
   for (int i = 0; i < 60; i++) bindTypeVar(first + i, endo, first + i + 1);
   Cell chain = mkInt(first);
-  EXPECT_FALSE(unify(mkInt(first + 60), 0, chain, 0));
-  EXPECT_STREQ(checker.work.unifyFailure, INFINITE_TYPE);
+  for (int round = 0; round < 2; round++) {
+    checker.visitStamp = UINT16_MAX;
+    EXPECT_FALSE(unify(mkInt(first + 60), 0, chain, 0)) << round;
+    EXPECT_STREQ(checker.work.unifyFailure, INFINITE_TYPE);
+  }
   EXPECT_TRUE(unify(r.type("z"), 0, chain, 0));
   unmarkAll();
   markType(r.type("z"), 0);
