@@ -239,41 +239,51 @@ void readNumber() {
   top() = isFloat ? mkFloat(std::strtof(in.tokenBuffer, nullptr)) : mkInt(value);
 }
 
-// A word's characters are ordinary ones, so within the file's block the window
-// moves in locals; only at the block's end (or outside a file) does the whole
-// step run, with the window stored back and taken up again after it.
-template <bool (*belongs)(int)>
-void readWord() {
+// The character window held in locals while a word, a run of spaces or a line
+// comment is read: within the file's block it moves here, and only at the
+// block's end (or outside a file) does the whole step run, with the window
+// stored back and taken up again after it.
+struct WindowInLocals {
   int c0 = in.c0;
   int c1 = in.c1;
   const unsigned char* next = in.nextInBlock;
-  int steps = 0;
+  long steps = 0;
+
+  bool stepInBlock() {
+    if (next == in.endOfBlock) return false;
+    c0 = c1;
+    c1 = *next++;
+    steps++;
+    return true;
+  }
+  void store() {
+    in.c0 = c0;
+    in.c1 = c1;
+    in.nextInBlock = next;
+    in.column += static_cast<int>(steps);
+    in.charsRead += steps;
+    steps = 0;
+  }
+  void wholeStep() {
+    store();
+    nextChar();
+    c0 = in.c0;
+    c1 = in.c1;
+    next = in.nextInBlock;
+  }
+};
+
+// A word's characters are ordinary ones, none ending a line or moving to a tab stop.
+template <bool (*belongs)(int)>
+void readWord() {
+  WindowInLocals w;
   int length = 0;
   do {
-    if (length < MAX_TOKEN) in.tokenBuffer[length] = static_cast<char>(c0);
+    if (length < MAX_TOKEN) in.tokenBuffer[length] = static_cast<char>(w.c0);
     length++;
-    if (next != in.endOfBlock) {
-      c0 = c1;
-      c1 = *next++;
-      steps++;
-    } else {
-      in.c0 = c0;
-      in.c1 = c1;
-      in.nextInBlock = next;
-      in.column += steps;
-      in.charsRead += steps;
-      steps = 0;
-      nextChar();
-      c0 = in.c0;
-      c1 = in.c1;
-      next = in.nextInBlock;
-    }
-  } while (belongs(c0));
-  in.c0 = c0;
-  in.c1 = c1;
-  in.nextInBlock = next;
-  in.column += steps;
-  in.charsRead += steps;
+    if (!w.stepInBlock()) w.wholeStep();
+  } while (belongs(w.c0));
+  w.store();
   in.tokenLength = length;
   endToken();
 }
@@ -384,37 +394,14 @@ namespace {
 bool isSpace(int c) { return c == ' '; }
 bool inLineComment(int c) { return c != '\n' && c != EOF; }
 
-// Moves the window while `stays` holds of c0: within the file's block and
-// past ordinary characters in locals, elsewhere by the whole step.
+// Moves the window while `stays` holds of c0, past ordinary characters in
+// locals, past the others by the whole step.
 template <bool (*stays)(int)>
 void skipWhile() {
-  int c0 = in.c0;
-  int c1 = in.c1;
-  const unsigned char* next = in.nextInBlock;
-  long steps = 0;
-  while (stays(c0)) {
-    if (c0 >= ' ' && next != in.endOfBlock) {
-      c0 = c1;
-      c1 = *next++;
-      steps++;
-      continue;
-    }
-    in.c0 = c0;
-    in.c1 = c1;
-    in.nextInBlock = next;
-    in.column += static_cast<int>(steps);
-    in.charsRead += steps;
-    steps = 0;
-    nextChar();
-    c0 = in.c0;
-    c1 = in.c1;
-    next = in.nextInBlock;
-  }
-  in.c0 = c0;
-  in.c1 = c1;
-  in.nextInBlock = next;
-  in.column += static_cast<int>(steps);
-  in.charsRead += steps;
+  WindowInLocals w;
+  while (stays(w.c0))
+    if (w.c0 < ' ' || !w.stepInBlock()) w.wholeStep();
+  w.store();
 }
 
 }  // namespace
