@@ -73,39 +73,36 @@ inline void reduce(const NameRecord& r, int base) {
   machine.numReductions++;
 }
 
-// An update whose value leads back along indirections to the cell updated (a
-// value defined as itself: `x = x`, or `x = y` and `y = x`) would close a cycle
-// that eval follows for ever without allocating, so no collection would come to
-// turn it into the black hole. The cell gets the black hole at once instead; the
-// chain leading to it then ends there too.
-[[gnu::noinline]] Cell closeCycle(Cell r, Cell v) {
-  if (heap.blackHole == NIL) return v;
-  Cell t = v;
-  for (int steps = 0; t != r && isPair(t) && fst(t) == INDIRECTION; steps++) {
-    if (steps == HEAP_WORDS) return heap.blackHole;  // a cycle further on, as endless to eval
-    t = snd(t);
-  }
-  return t == r ? heap.blackHole : v;
-}
-
-// The value a constant's code leaves, unless it leads back to the constant
-// itself through indirections and other constants' values (`a = a`, or `b = c`
-// and `c = b`): eval would go round that cycle for ever, so the constant gets
-// the black hole as its value.
-[[gnu::noinline]] Cell constantValueOrBlackHole(Cell n, Cell v) {
-  if (heap.blackHole == NIL) return v;
-  Cell t = v;
-  for (int steps = 0; steps < (1 << 20); steps++) {  // beyond any chain of pairs and names
-    if (t == n) return heap.blackHole;
-    if (isPair(t) && fst(t) == INDIRECTION) {
-      t = snd(t);
-    } else if (isName(t) && name(t).arity == 0 && name(t).defn != NIL && name(t).defn != CONSTRUCTOR_DEFN) {
-      t = name(t).defn;
+// Whether v leads back to target along indirections and the values of
+// constants already evaluated: eval would then go round a cycle for ever
+// without allocating, so no collection would come to turn it into the black
+// hole. A chain longer than any of pairs and names has a cycle further on,
+// as endless to eval.
+bool leadsBackTo(Cell target, Cell v) {
+  for (int steps = 0; steps < (1 << 20); steps++) {
+    if (v == target) return true;
+    if (isPair(v) && fst(v) == INDIRECTION) {
+      v = snd(v);
+    } else if (isName(v) && name(v).arity == 0 && name(v).defn != NIL && name(v).defn != CONSTRUCTOR_DEFN) {
+      v = name(v).defn;
     } else {
-      return v;
+      return false;
     }
   }
-  return heap.blackHole;
+  return true;
+}
+
+// The value an update gives cell r, or the black hole where it would close a
+// cycle (a value defined as itself: `x = x`, or `x = y` and `y = x`); the chain
+// leading to r then ends at the black hole too.
+[[gnu::noinline]] Cell closeCycle(Cell r, Cell v) {
+  return heap.blackHole != NIL && leadsBackTo(r, v) ? heap.blackHole : v;
+}
+
+// The value a constant's code leaves, or the black hole where it leads back to
+// the constant itself (`a = a`, or `b = c` and `c = b`).
+[[gnu::noinline]] Cell constantValueOrBlackHole(Cell n, Cell v) {
+  return heap.blackHole != NIL && leadsBackTo(n, v) ? heap.blackHole : v;
 }
 
 // Most values are no indirection or a single one, to a value: tested here.
