@@ -37,53 +37,53 @@ Decoded single(int address) {
   const int words = instrWords(op);
   switch (op) {
     case iLOAD:
-      return make(2, true, S_LOAD, w[1]);
+      return make(words, true, S_LOAD, w[1]);
     case iCELL:
       if (address + 4 <= CODE_STORE_SIZE && (w[2] & 31) == iDICT) return make(4, true, S_PUSH_DICT, w[1], w[3]);
-      return make(2, true, S_PUSH, w[1]);
+      return make(words, true, S_PUSH, w[1]);
     case iCHAR:
-      return make(2, true, S_PUSH, mkChar(w[1]).raw);
+      return make(words, true, S_PUSH, mkChar(w[1]).raw);
     case iINT: {
       auto v = static_cast<std::int16_t>(static_cast<std::int16_t>(w[1]) + SMALL_INT_ZERO);
-      if (v >= SMALL_INT_BASE) return make(2, true, S_PUSH, v);
-      return make(2, true, S_INT, w[1]);
+      if (v >= SMALL_INT_BASE) return make(words, true, S_PUSH, v);
+      return make(words, true, S_INT, w[1]);
     }
     case iFLOAT:
-      return make(3, true, S_FLOAT, w[1], w[2]);
+      return make(words, true, S_FLOAT, w[1], w[2]);
     case iSTRING:
-      return make(2, true, S_STRING, w[1]);
+      return make(words, true, S_STRING, w[1]);
     case iMKAP:
-      return make(2, true, S_MKAP, w[1]);
+      return make(words, true, S_MKAP, w[1]);
     case iUPDATE:
-      return make(2, true, S_UPDATE, w[1]);
+      return make(words, true, S_UPDATE, w[1]);
     case iUPDAP:
-      return make(2, true, S_UPDAP, w[1]);
+      return make(words, true, S_UPDAP, w[1]);
     case iEVAL:
-      return make(1, true, S_EVAL);
+      return make(words, true, S_EVAL);
     case iRETURN:
-      return make(1, false, S_RETURN);
+      return make(words, false, S_RETURN);
     case iINTGE:
-      return make(3, false, S_INTGE, w[1], w[2]);
+      return make(words, false, S_INTGE, w[1], w[2]);
     case iINTEQ:
-      return make(3, false, S_INTEQ, w[1], w[2]);
+      return make(words, false, S_INTEQ, w[1], w[2]);
     case iINTDV:
-      return make(3, false, S_INTDV, w[1], w[2]);
+      return make(words, false, S_INTDV, w[1], w[2]);
     case iTEST:
-      return make(3, false, S_TEST, w[1], w[2]);
+      return make(words, false, S_TEST, w[1], w[2]);
     case iGOTO:
-      return make(2, false, S_GOTO, w[1]);
+      return make(words, false, S_GOTO, w[1]);
     case iSETSTK:
-      return make(2, true, S_SETSTK, w[1]);
+      return make(words, true, S_SETSTK, w[1]);
     case iALLOC:
-      return make(2, true, S_ALLOC, w[1]);
+      return make(words, true, S_ALLOC, w[1]);
     case iSLIDE:
-      return make(2, true, S_SLIDE, w[1]);
+      return make(words, true, S_SLIDE, w[1]);
     case iROOT:
-      return make(2, true, S_ROOT, w[1]);
+      return make(words, true, S_ROOT, w[1]);
     case iDICT:
-      return make(2, true, S_DICT, w[1]);
+      return make(words, true, S_DICT, w[1]);
     case iFAIL:
-      return make(1, false, S_FAIL);
+      return make(words, false, S_FAIL);
     default:
       return make(words, false, S_ILLEGAL);
   }
