@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "input/input.h"
 
@@ -33,6 +34,9 @@ struct InputState {
     Text keywordText[NUM_KEYWORDS];
     Text symbolText[NUM_RESERVED_SYMBOLS];
     int lastReservedText = 0;  // no text above it is a keyword or reserved symbol
+    // The token of each text up to lastReservedText that is a keyword or a
+    // reserved symbol, 0 for the others.
+    std::vector<std::int16_t> reservedToken;
     Text textPlus, textStar;
     Cell varMinus, varNegate, varFlip;
     Cell varEnumFrom, varEnumFromTo, varEnumFromThen, varEnumFromThenTo;

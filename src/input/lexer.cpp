@@ -274,18 +274,24 @@ struct WindowInLocals {
 };
 
 // A word's characters are ordinary ones, none ending a line or moving to a tab stop.
+// Returns the sum the text store's lookup takes.
 template <bool (*belongs)(int)>
-void readWord() {
+int readWord() {
   WindowInLocals w;
   int length = 0;
+  int sum = 0;
   do {
-    if (length < MAX_TOKEN) in.tokenBuffer[length] = static_cast<char>(w.c0);
+    if (length < MAX_TOKEN) {
+      in.tokenBuffer[length] = static_cast<char>(w.c0);
+      sum += static_cast<signed char>(w.c0) * (3 + length);
+    }
     length++;
     if (!w.stepInBlock()) w.wholeStep();
   } while (belongs(w.c0));
   w.store();
   in.tokenLength = length;
   endToken();
+  return sum;
 }
 
 // The repeat string stands for the last expression, at the prompt only.
@@ -303,17 +309,18 @@ int layoutKeyword(int token) {
   return token;
 }
 
+int reservedTokenOf(Text t) {
+  return t.raw <= input.tables.lastReservedText ? input.tables.reservedToken[t.raw] : 0;
+}
+
 int readIdentifier() {
   bool isCon = in.c0 >= 'A' && in.c0 <= 'Z';
-  readWord<isIdentChar>();
-  Text t = findText(in.tokenBuffer);
-  for (int i = 0; i < NUM_KEYWORDS && t.raw <= input.tables.lastReservedText; i++) {
-    if (input.tables.keywordText[i] == t) {
-      int token = keywords[i].token;
-      if (token == tokens::KW_WHERE || token == tokens::KW_LET || token == tokens::KW_OF)
-        return layoutKeyword(token);
-      return token;
-    }
+  int sum = readWord<isIdentChar>();
+  Text t = findTextWithSum(in.tokenBuffer, sum);
+  if (int token = reservedTokenOf(t)) {
+    if (token == tokens::KW_WHERE || token == tokens::KW_LET || token == tokens::KW_OF)
+      return layoutKeyword(token);
+    return token;
   }
   if (in.keyboardParse && t == in.repeatText) return repeatToken();
   top() = ap(isCon ? IDENT_CON : IDENT_VAR, textCell(t));
@@ -322,10 +329,9 @@ int readIdentifier() {
 
 int readSymbol() {
   bool isCon = in.c0 == ':';
-  readWord<isSymbolChar>();
-  Text t = findText(in.tokenBuffer);
-  for (int i = 0; i < NUM_RESERVED_SYMBOLS && t.raw <= input.tables.lastReservedText; i++)
-    if (input.tables.symbolText[i] == t) return reservedSymbols[i].token;
+  int sum = readWord<isSymbolChar>();
+  Text t = findTextWithSum(in.tokenBuffer, sum);
+  if (int token = reservedTokenOf(t)) return token;
   if (in.keyboardParse && t == in.repeatText) return repeatToken();
   top() = ap(isCon ? OPER_CON : OPER_VAR, textCell(t));
   return isCon ? tokens::CONSYM : tokens::VARSYM;
@@ -385,6 +391,11 @@ void installKeywords() {
     input.tables.lastReservedText = std::max(input.tables.lastReservedText, static_cast<int>(t.raw));
   for (Text t : input.tables.symbolText)
     input.tables.lastReservedText = std::max(input.tables.lastReservedText, static_cast<int>(t.raw));
+  input.tables.reservedToken.assign(static_cast<std::size_t>(input.tables.lastReservedText) + 1, 0);
+  for (int i = 0; i < NUM_KEYWORDS; i++)
+    input.tables.reservedToken[input.tables.keywordText[i].raw] = static_cast<std::int16_t>(keywords[i].token);
+  for (int i = 0; i < NUM_RESERVED_SYMBOLS; i++)
+    input.tables.reservedToken[input.tables.symbolText[i].raw] = static_cast<std::int16_t>(reservedSymbols[i].token);
   input.tables.textPlus = findText("+");
   input.tables.textStar = findText("*");
 }
@@ -451,6 +462,16 @@ void endToken() {
   in.tokenBuffer[in.tokenLength] = 0;
 }
 
+namespace {
+
+// A token's line, nearly always a small Int: made without the call.
+Cell lineCell() {
+  int line = in.line;
+  return line >= 0 && line <= MAX_SMALL_INT ? Cell(SMALL_INT_ZERO + line) : mkInt(line);
+}
+
+}  // namespace
+
 // Layout steps 1 to 4, then the token itself. Every token but the start token
 // leaves exactly one entry on the control stack: its value.
 int readToken() {
@@ -467,12 +488,12 @@ int readToken() {
     in.openBracePending = false;
     in.skipLayoutCheck = true;
     pushLayout(in.column);
-    push(mkInt(in.line));
+    push(lineCell());
     return '{';
   }
   skipWhitespace();
   in.tokenColumn = in.column;
-  push(mkInt(in.line));
+  push(lineCell());
   if (in.layoutTop >= 0) {
     if (in.skipLayoutCheck) {
       in.skipLayoutCheck = false;

@@ -444,6 +444,9 @@ inline Cell triple(Cell a, Cell b, Cell c) {
 // Texts
 
 Text findText(const char* s);
+// The same, given the sum over the string's bytes, each (signed) times three more
+// than its index, that a reader took while reading it.
+Text findTextWithSum(const char* s, int sum);
 const char* textToStr(Text t);
 Text inventText();
 Text inventDictText();

@@ -10,13 +10,17 @@ int codeCount = 0;
 
 namespace {
 
-// The sum is taken over signed bytes in 16-bit arithmetic, as the bucket of a
-// text is part of the store's observable order.
+// The bucket of a text is part of the store's observable order: eight times
+// its first byte plus the sum of its bytes, each signed and times three more
+// than its index. Only the low bits count, so the sum may be taken in int.
+int bucketOfSum(const char* s, int sum) {
+  return (8 * static_cast<signed char>(s[0]) + sum) & (TEXT_BUCKETS - 1);
+}
+
 int bucketOf(const char* s) {
-  auto h = static_cast<std::int16_t>(8 * static_cast<signed char>(s[0]));
-  for (int k = 0; s[k]; k++)
-    h = static_cast<std::int16_t>(h + static_cast<signed char>(s[k]) * (3 + k));
-  return h & (TEXT_BUCKETS - 1);
+  int sum = 0;
+  for (int k = 0; s[k]; k++) sum += static_cast<signed char>(s[k]) * (3 + k);
+  return bucketOfSum(s, sum);
 }
 
 // The strings compared are a token's few characters: a loop costs less than a
@@ -54,14 +58,21 @@ void installTexts() {
   codeCount = 0;
 }
 
-Text findText(const char* s) {
-  // Every string is stored once, so walking the bucket's own chain finds the same
-  // text as scanning the store from the bucket's earliest text onwards.
-  int bucket = bucketOf(s);
+namespace {
+
+// Every string is stored once, so walking the bucket's own chain finds the same
+// text as scanning the store from the bucket's earliest text onwards.
+Text findInBucket(const char* s, int bucket) {
   for (int t = texts.newestInBucket[bucket]; t >= 0; t = texts.olderInBucket[t])
     if (sameString(texts.chars + t, s)) return Text(t);
   return storeText(s, bucket);
 }
+
+}  // namespace
+
+Text findText(const char* s) { return findInBucket(s, bucketOf(s)); }
+
+Text findTextWithSum(const char* s, int sum) { return findInBucket(s, bucketOfSum(s, sum)); }
 
 const char* textToStr(Text t) {
   static char invented[16];
