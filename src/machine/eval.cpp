@@ -523,6 +523,22 @@ void findStrictOps() {
         APPLICATIONS_ON(2, Cell(pc->a));
         pc += wordsOf(S_PUSH_MKAP2);
         break;
+      case S_MEMBER:
+        PUSH(dict(pc->a));
+        pc += wordsOf(S_MEMBER);
+        break;
+      case S_MEMBER_MKAP:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(pc->b, dict(pc->a));
+        pc += wordsOf(S_MEMBER_MKAP);
+        break;
+      case S_MEMBER_MKAP2:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(2, dict(pc->a));
+        pc += wordsOf(S_MEMBER_MKAP2);
+        break;
       case S_MKAP:
         APPLICATIONS(pc->a);
         pc += wordsOf(S_MKAP);
