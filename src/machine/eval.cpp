@@ -42,10 +42,10 @@ inline void pollAt(Index sp) {
 // spine, and is replaced on the stack by its argument, the first on top.
 inline void stopAt(Cell n, Index base, Index sp) {
   machine.whnfHead = n;
-  int k = sp - base;
-  machine.whnfArgs = k;
+  const Index k = sp - base;
+  machine.whnfArgs = static_cast<int>(k);
   // base is -1 for a spine pushed on the empty stack: index from entries itself.
-  for (int i = k; i >= 1; i--) {
+  for (Index i = k; i >= 1; i--) {
     Cell& slot = stack.entries[base + i];
     setFst(slot, n);
     n = slot;
@@ -770,7 +770,7 @@ void eval(Cell start) {
     }
     if (isName(n)) {
       NameRecord& r = name(n);
-      const int a = r.arity;
+      const Index a = r.arity;
       if (r.defn == CONSTRUCTOR_DEFN || sp - base < a) break;
       pollAt(sp);
       int op = NONE;
