@@ -411,10 +411,9 @@ void findStrictOps() {
 // The code of a supercombinator, run in the frame of its caller: eval's own
 // calls are inlined, which saves a call and a frame per reduction. The code
 // runs as its decoded steps; a step not yet decoded is decoded when reached.
-[[gnu::always_inline]] inline void execute(int address, Index b) {
+[[gnu::always_inline]] inline void execute(int address, Index b, Index sp) {
   Step* const decoded = steps;
   Cell* const s = stack.entries;
-  Index sp = stack.sp;
   const Step* pc = decoded + address;
   for (;;) {
     switch (pc->op) {
@@ -725,7 +724,7 @@ void findStrictOps() {
 #undef PUSH2
 #undef PUSH3
 
-void run(int address, int b) { execute(address, b); }
+void run(int address, int b) { execute(address, b, stack.sp); }
 
 // The tests on a Cell are made in the order of their frequency: an application
 // (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
@@ -806,13 +805,14 @@ void eval(Cell start) {
             break;
         }
         const Index b = sp - a;
-        stack.sp = sp;
         if (op != NONE) {
+          stack.sp = sp;
           if (!reduceStrictFrame(op, b)) r.primitive(b);
         } else if (r.primitive) {
+          stack.sp = sp;
           r.primitive(b);
         } else {
-          execute(r.code, b);
+          execute(r.code, b, sp);
         }
         machine.numReductions++;
         n = s[b];
