@@ -274,20 +274,24 @@ struct WindowInLocals {
 };
 
 // A word's characters are ordinary ones, none ending a line or moving to a tab stop.
-// Returns the sum the text store's lookup takes.
+// Returns the sum the text store's lookup takes (a word's characters are all
+// below 128, so each is its own signed byte). A word too long is counted on
+// for the error.
 template <bool (*belongs)(int)>
 int readWord() {
   WindowInLocals w;
   int length = 0;
   int sum = 0;
   do {
-    if (length < MAX_TOKEN) {
-      in.tokenBuffer[length] = static_cast<char>(w.c0);
-      sum += static_cast<signed char>(w.c0) * (3 + length);
-    }
+    in.tokenBuffer[length] = static_cast<char>(w.c0);
+    sum += w.c0 * (3 + length);
     length++;
     if (!w.stepInBlock()) w.wholeStep();
-  } while (belongs(w.c0));
+  } while (belongs(w.c0) && length < MAX_TOKEN);
+  while (belongs(w.c0)) {
+    length++;
+    if (!w.stepInBlock()) w.wholeStep();
+  }
   w.store();
   in.tokenLength = length;
   endToken();
