@@ -395,11 +395,12 @@ void installKeywords() {
     input.tables.lastReservedText = std::max(input.tables.lastReservedText, static_cast<int>(t.raw));
   for (Text t : input.tables.symbolText)
     input.tables.lastReservedText = std::max(input.tables.lastReservedText, static_cast<int>(t.raw));
-  input.tables.reservedToken.assign(static_cast<std::size_t>(input.tables.lastReservedText) + 1, 0);
+  std::vector<std::int16_t>& reserved = input.tables.reservedToken;
+  reserved.assign(static_cast<std::size_t>(input.tables.lastReservedText) + 1, 0);
   for (int i = 0; i < NUM_KEYWORDS; i++)
-    input.tables.reservedToken[input.tables.keywordText[i].raw] = static_cast<std::int16_t>(keywords[i].token);
+    reserved[input.tables.keywordText[i].raw] = static_cast<std::int16_t>(keywords[i].token);
   for (int i = 0; i < NUM_RESERVED_SYMBOLS; i++)
-    input.tables.reservedToken[input.tables.symbolText[i].raw] = static_cast<std::int16_t>(reservedSymbols[i].token);
+    reserved[input.tables.symbolText[i].raw] = static_cast<std::int16_t>(reservedSymbols[i].token);
   input.tables.textPlus = findText("+");
   input.tables.textStar = findText("*");
 }
