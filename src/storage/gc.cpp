@@ -8,15 +8,8 @@
 
 namespace {
 
-inline int markBit(Cell c) { return c.raw + heap.size; }
-inline bool isMarked(Cell c) {
-  int b = markBit(c);
-  return (heap.marks[b >> 6] >> (b & 63)) & 1;
-}
-inline void setMark(Cell c) {
-  int b = markBit(c);
-  heap.marks[b >> 6] |= 1ULL << (b & 63);
-}
+inline bool isMarked(Cell c) { return markByte(c) != 0; }
+inline void setMark(Cell c) { markByte(c) = MARKED; }
 inline bool isIndirection(Cell c) { return isPair(c) && fst(c).raw == INDIRECTION; }
 
 // Short-circuits a chain of indirections starting at c, reversing the links on
@@ -156,11 +149,15 @@ int sweepForRootCheck() {
 // What the sweep of pairs -1, -2, .. would do to the unmarked ones, without
 // visiting them: a file reference among them has its file closed and becomes
 // an INTEGER box, so that no later collection closes the slot again. Such
-// pairs are rare, so blocks of pairs are first tested all at once. Returns the
-// number of pairs not marked: those the allocator will hand out.
+// pairs are rare, so blocks of pairs are first tested all at once, and the
+// heap not at all once a collection found none and no file was opened since
+// (any other reference is a copy of one already there). Returns the number of
+// pairs not marked: those the allocator will hand out.
 int closeUnreachableFiles() {
+  if (!heap.fileRefsMayExist) return heap.markWords * 64 - markedPairs();
   const std::int16_t* fsts = fstBase - heap.size;
   constexpr int BLOCK = 64;
+  bool found = false;
   for (int start = 0; start < heap.size; start += BLOCK) {
     const int end = start + BLOCK < heap.size ? start + BLOCK : heap.size;
     if (end - start == BLOCK) {
@@ -172,11 +169,14 @@ int closeUnreachableFiles() {
     }
     for (int i = end - 1; i >= start; i--) {
       Cell c(i - heap.size);
-      if (fstBase[i - heap.size] != FILE_REF || isMarked(c)) continue;
+      if (fstBase[i - heap.size] != FILE_REF) continue;
+      found = true;
+      if (isMarked(c)) continue;
       closeFile(sndBase[i - heap.size]);
       fstBase[i - heap.size] = INTEGER;
     }
   }
+  heap.fileRefsMayExist = found;
   return heap.markWords * 64 - markedPairs();
 }
 #endif
@@ -193,8 +193,8 @@ void markRoots() {
 // After each collection of the root-check build: no mark is left, and the free
 // list holds exactly the pairs reclaimed, each once, each with the free tag.
 void checkHeap(int reclaimed) {
-  for (int w = 0; w < heap.markWords - 1; w++)
-    if (heap.marks[w] != 0) internalError("checkHeap");
+  for (int i = 1; i <= heap.size; i++)
+    if (isMarked(Cell(-i))) internalError("checkHeap");
   int n = 0;
   for (Cell c = heap.freeList; c.raw != 0; c = nextFree(c)) {
     if (c.raw >= 0 || c.raw < -heap.size || fstBase[c.raw] != FREE_PAIR_TAG || ++n > reclaimed)
@@ -246,6 +246,7 @@ void garbageCollect() {
 #else
   clearMarks();
   markRoots();
+  packMarks();
   int reclaimed = closeUnreachableFiles();
   startWindows();
 #endif

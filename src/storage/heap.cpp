@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/options.h"
 #include "storage/internal.h"
 
 HeapWords heapWords;
+MarkBytes markBytes;
 HeapState heap;
 static_assert(MAX_HEAP == HEAP_WORDS);
 ControlStack stack;
@@ -52,7 +56,9 @@ void installHeap() {
 #ifndef WENDLE_ROOT_CHECK
   clearWrittenPairs();
 #endif
+#ifndef WENDLE_ROOT_CHECK
   std::free(heap.marks);
+#endif
   heap = HeapState{};
   allocationLimit.store(0, std::memory_order_relaxed);
 #ifndef WENDLE_ROOT_CHECK
@@ -73,23 +79,46 @@ void installHeap() {
   heap.freeCount = n;
 #endif
   heap.gcCount = 0;
+  std::memset(markBase, MARKED, MARK_TAIL);
+  clearMarks();
+#ifndef WENDLE_ROOT_CHECK
   heap.markWords = n / 64 + 1;
   heap.marks = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(heap.markWords), sizeof(std::uint64_t)));
   if (!heap.marks) errorAt(0, "Unable to allocate gc markspace");
-  clearMarks();
-#ifndef WENDLE_ROOT_CHECK
+  packMarks();
   restoreLimits();
 #endif
   watchInterrupts(lowerAllocationLimit);
 }
 
 // Every mark cleared but those past the last pair.
-void clearMarks() {
-  std::memset(heap.marks, 0, static_cast<std::size_t>(heap.markWords) * sizeof(std::uint64_t));
-  heap.marks[heap.markWords - 1] = ~0ULL << (heap.size & 63);
-}
+void clearMarks() { std::memset(markBase - heap.size, 0, static_cast<std::size_t>(heap.size)); }
 
 #ifndef WENDLE_ROOT_CHECK
+// The mark bytes (0 or MARKED) into bits, sixteen at a time where the
+// processor gathers the bytes' top bits in one instruction, eight at a time
+// otherwise: the multiplication moves byte k's low bit to bit 56 + k, and no
+// two of its partial products meet.
+void packMarks() {
+  const std::uint8_t* bytes = markBase - heap.size;
+  for (int w = 0; w < heap.markWords; w++, bytes += 64) {
+    std::uint64_t bits = 0;
+#ifdef __SSE2__
+    for (int k = 0; k < 4; k++) {
+      __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+      bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(sixteen))) << (16 * k);
+    }
+#else
+    for (int k = 0; k < 8; k++) {
+      std::uint64_t eight;
+      std::memcpy(&eight, bytes + 8 * k, sizeof eight);
+      bits |= (((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * k);
+    }
+#endif
+    heap.marks[w] = bits;
+  }
+}
+
 namespace {
 
 // The first pair at or after array index i that no mark holds, or -1.

@@ -145,22 +145,23 @@ inline constexpr std::int16_t* fstBase = heapWords.fst + HEAP_WORDS;  // fstBase
 inline constexpr std::int16_t* sndBase = heapWords.snd + HEAP_WORDS;
 
 struct HeapState {
-  // One mark bit a pair, bit i for the pair at index i of the arrays (the Cell
-  // i - heapSize); the bits past the last pair are always set, so that a search
-  // for a free pair stops there.
-  std::uint64_t* marks = nullptr;
-  int markWords = 0;
   int size = 0;                     // pairs in the heap (0 until INSTALL)
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
   Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
   Cell pendingFst, pendingSnd;  // the fields of the pair being allocated, roots while it collects
   Cell pendingHeld;             // a further root of that allocation (makePairHolding)
+  bool fileRefsMayExist = false;  // set by openFile, cleared by a collection that finds no FILE_REF pair
 #ifdef WENDLE_ROOT_CHECK
   Cell freeList;                // head of the free list, NIL when empty
   int freeCount = 0;            // length of the free list an ordinary build would have
   int lastAllocated = 0;        // the index (-Cell) of the pair allocated last
 #else
+  // The collection's marks packed into bits for the allocator's searches: bit i
+  // for the pair at index i of the arrays (the Cell i - heapSize); the bits
+  // past the last pair are always set, so that a search for a free pair stops there.
+  std::uint64_t* marks = nullptr;
+  int markWords = 0;
   // The free pairs are not chained: a collection leaves the mark bits, and the
   // pairs not marked are handed out in the order a sweep from pair -1 to
   // -heapSize, pushing each onto a list, would give them: from -heapSize
