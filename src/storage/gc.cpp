@@ -244,7 +244,6 @@ void garbageCollect() {
   checkHeap(reclaimed);
   heap.freeCount = reclaimed;
 #else
-  clearMarks();
   markRoots();
   packMarks();
   int reclaimed = closeUnreachableFiles();

@@ -58,6 +58,7 @@ void installHeap() {
 #endif
 #ifndef WENDLE_ROOT_CHECK
   std::free(heap.marks);
+  std::free(heap.windows);
 #endif
   heap = HeapState{};
   allocationLimit.store(0, std::memory_order_relaxed);
@@ -84,7 +85,9 @@ void installHeap() {
 #ifndef WENDLE_ROOT_CHECK
   heap.markWords = n / 64 + 1;
   heap.marks = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(heap.markWords), sizeof(std::uint64_t)));
-  if (!heap.marks) errorAt(0, "Unable to allocate gc markspace");
+  // Runs of free pairs are at least one marked pair apart; an empty window follows them.
+  heap.windows = static_cast<HeapState::Window*>(std::malloc(static_cast<std::size_t>(n / 2 + 2) * sizeof(HeapState::Window)));
+  if (!heap.marks || !heap.windows) errorAt(0, "Unable to allocate gc markspace");
   packMarks();
   restoreLimits();
 #endif
@@ -95,28 +98,35 @@ void installHeap() {
 void clearMarks() { std::memset(markBase - heap.size, 0, static_cast<std::size_t>(heap.size)); }
 
 #ifndef WENDLE_ROOT_CHECK
-// The mark bytes (0 or MARKED) into bits, sixteen at a time where the
-// processor gathers the bytes' top bits in one instruction, eight at a time
-// otherwise: the multiplication moves byte k's low bit to bit 56 + k, and no
-// two of its partial products meet.
+// The mark bytes (0 or MARKED) into bits, and the bytes cleared for the next
+// collection: sixteen at a time where the processor gathers the bytes' top
+// bits in one instruction, eight at a time otherwise (the multiplication moves
+// byte k's low bit to bit 56 + k, and no two of its partial products meet).
+// The bytes past the last pair stay set.
 void packMarks() {
-  const std::uint8_t* bytes = markBase - heap.size;
-  for (int w = 0; w < heap.markWords; w++, bytes += 64) {
+  std::uint8_t* bytes = markBase - heap.size;
+  const int last = heap.markWords - 1;
+  for (int w = 0; w <= last; w++, bytes += 64) {
     std::uint64_t bits = 0;
 #ifdef __SSE2__
     for (int k = 0; k < 4; k++) {
-      __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-      bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(sixteen))) << (16 * k);
+      __m128i* sixteen = reinterpret_cast<__m128i*>(bytes + 16 * k);
+      bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(sixteen))))
+              << (16 * k);
+      if (w < last) _mm_storeu_si128(sixteen, _mm_setzero_si128());
     }
 #else
     for (int k = 0; k < 8; k++) {
       std::uint64_t eight;
       std::memcpy(&eight, bytes + 8 * k, sizeof eight);
       bits |= (((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * k);
+      if (w < last) std::memset(bytes + 8 * k, 0, sizeof eight);
     }
 #endif
     heap.marks[w] = bits;
   }
+  bytes -= 64;
+  std::memset(bytes, 0, static_cast<std::size_t>(markBase - bytes));
 }
 
 namespace {
@@ -135,33 +145,49 @@ int unmarkedFrom(int i) {
 }
 
 // The next run of unmarked pairs becomes the window; false when none is left.
-// Runs are short where live pairs cut the heap: its end is looked for in the
-// mark word that holds its start before any other.
-inline bool nextWindow() {
-  const int i = heap.searchFrom;
-  int w = i >> 6;
-  std::uint64_t marks = 0, free = 0;
-  if (i < heap.size) {
-    marks = heap.marks[w];
-    free = ~marks & (~0ULL << (i & 63));
-  }
-  while (free == 0) {
-    if (i >= heap.size || ++w == heap.markWords) {
-      heap.searchFrom = heap.size;
-      return false;
-    }
-    marks = heap.marks[w];
-    free = ~marks;
-  }
-  const int start = w * 64 + __builtin_ctzll(free);  // the bits past the last pair are set
-  std::uint64_t used = marks & (~0ULL << (start & 63));
-  while (used == 0) used = heap.marks[++w];
-  int end = w * 64 + __builtin_ctzll(used);
-  if (end > heap.size) end = heap.size;
-  heap.next = start - heap.size;
-  heap.windowEnd = end - heap.size;
-  heap.searchFrom = end;
+inline bool openNextWindow() {
+  const HeapState::Window* w = heap.nextWindow;
+  if (w->start == 0) return false;
+  heap.nextWindow = w + 1;
+  heap.next = w->start;
+  heap.windowEnd = w->end;
   return true;
+}
+
+// The runs of unmarked pairs, from the lowest pair up, in one pass over the
+// mark words, and an empty window (Cell 0) after them. Adding the lowest free
+// bit to the free bits clears the lowest run and sets the bit after it; a run
+// that reaches the end of a word goes on into the next (the bits past the last
+// pair are set, so the last run ends there).
+void listWindows() {
+  HeapState::Window* out = heap.windows;
+  int start = 0;
+  bool open = false;  // a run started in an earlier word
+  for (int w = 0; w < heap.markWords; w++) {
+    const int at = w * 64 - heap.size;  // the Cell of the word's bit 0
+    const std::uint64_t used = heap.marks[w];
+    std::uint64_t free = ~used;
+    if (open) {
+      if (used == 0) continue;
+      const int end = __builtin_ctzll(used);
+      *out++ = {start, at + end};
+      open = false;
+      free &= ~0ULL << end;
+    }
+    while (free != 0) {
+      const std::uint64_t past = free + (free & (0 - free));
+      const int first = __builtin_ctzll(free);
+      if (past == 0) {
+        start = at + first;
+        open = true;
+        break;
+      }
+      *out++ = {at + first, at + __builtin_ctzll(past)};
+      free &= past;
+    }
+  }
+  *out = {0, 0};
+  heap.nextWindow = heap.windows;
 }
 
 // The pair an allocation takes when the fast path found none: the installed
@@ -172,9 +198,9 @@ Cell takeFreePair() {
     if (heap.installedNext >= -heap.size) return Cell(heap.installedNext--);
     garbageCollect();
   }
-  if (heap.next >= heap.windowEnd && !nextWindow()) {
+  if (heap.next >= heap.windowEnd && !openNextWindow()) {
     garbageCollect();
-    if (!nextWindow()) internalError("makePair");
+    if (!openNextWindow()) internalError("makePair");
   }
   return Cell(heap.next++);
 }
@@ -185,15 +211,14 @@ Cell takeFreePair() {
 void startWindows() {
   heap.swept = true;
   heap.next = heap.windowEnd = 0;
-  heap.searchFrom = 0;
-  restoreLimits();  // an empty window: the next allocation finds one
+  listWindows();
+  restoreLimits();  // an empty window: the next allocation takes the first
 }
 
 Cell firstFree() {
   if (!heap.swept) return heap.installedNext >= -heap.size ? Cell(heap.installedNext) : Cell();
   if (heap.next < heap.windowEnd) return Cell(heap.next);
-  int i = unmarkedFrom(heap.searchFrom);
-  return i < 0 ? Cell() : Cell(i - heap.size);
+  return Cell(heap.nextWindow->start);
 }
 
 Cell nextFree(Cell c) {
@@ -216,7 +241,7 @@ Cell makePairSlow(Cell f, Cell s) {
     int c = 0;
     if (!heap.swept) {
       if (heap.installedNext >= -heap.size) c = heap.installedNext--;
-    } else if (heap.next < heap.windowEnd || nextWindow()) {
+    } else if (heap.next < heap.windowEnd || openNextWindow()) {
       c = heap.next++;
       allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
     }

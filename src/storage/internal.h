@@ -50,7 +50,7 @@ void clearMarks();
 #ifdef WENDLE_ROOT_CHECK
 void collectForRootCheck();  // a collection that leaves no visible trace
 #else
-void packMarks();            // the mark bytes into the allocator's mark words
+void packMarks();            // the mark bytes into the allocator's mark words, clearing them
 void startWindows();         // after a collection: allocation starts again from the lowest pair
 #endif
 void installTexts();

@@ -170,7 +170,13 @@ struct HeapState {
   int installedNext = -1;       // before the first collection: the next pair
   int next = 0;                 // the window of free pairs: next .. windowEnd - 1
   int windowEnd = 0;
-  int searchFrom = 0;           // the array index where the next window is looked for
+  // Every run of unmarked pairs, listed by the collection in address order and
+  // ended by an empty window (start 0): those still to come start at nextWindow.
+  struct Window {
+    int start, end;             // the Cells of the run's first pair and of the one past its last
+  };
+  Window* windows = nullptr;
+  const Window* nextWindow = nullptr;
 #endif
 };
 extern HeapState heap;
