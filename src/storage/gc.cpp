@@ -138,23 +138,14 @@ int sweepForRootCheck() {
   return reclaimed;
 }
 #else
-// The marks set, with the processor's own count where it has one (a call
-// of the library's count per word otherwise).
-[[gnu::target_clones("popcnt", "default")]] int markedPairs() {
-  int marked = 0;
-  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
-  return marked;
-}
-
 // What the sweep of pairs -1, -2, .. would do to the unmarked ones, without
 // visiting them: a file reference among them has its file closed and becomes
 // an INTEGER box, so that no later collection closes the slot again. Such
 // pairs are rare, so blocks of pairs are first tested all at once, and the
 // heap not at all once a collection found none and no file was opened since
-// (any other reference is a copy of one already there). Returns the number of
-// pairs not marked: those the allocator will hand out.
-int closeUnreachableFiles() {
-  if (!heap.fileRefsMayExist) return heap.markWords * 64 - markedPairs();
+// (any other reference is a copy of one already there).
+void closeUnreachableFiles() {
+  if (!heap.fileRefsMayExist) return;
   const std::int16_t* fsts = fstBase - heap.size;
   constexpr int BLOCK = 64;
   bool found = false;
@@ -177,7 +168,6 @@ int closeUnreachableFiles() {
     }
   }
   heap.fileRefsMayExist = found;
-  return heap.markWords * 64 - markedPairs();
 }
 #endif
 
@@ -245,9 +235,8 @@ void garbageCollect() {
   heap.freeCount = reclaimed;
 #else
   markRoots();
-  packMarks();
-  int reclaimed = closeUnreachableFiles();
-  startWindows();
+  closeUnreachableFiles();
+  int reclaimed = startWindows();
 #endif
   if (toggles.gcMessages) {
     std::printf(":");

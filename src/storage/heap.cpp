@@ -57,7 +57,6 @@ void installHeap() {
   clearWrittenPairs();
 #endif
 #ifndef WENDLE_ROOT_CHECK
-  std::free(heap.marks);
   std::free(heap.windows);
 #endif
   heap = HeapState{};
@@ -83,12 +82,9 @@ void installHeap() {
   std::memset(markBase, MARKED, MARK_TAIL);
   clearMarks();
 #ifndef WENDLE_ROOT_CHECK
-  heap.markWords = n / 64 + 1;
-  heap.marks = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(heap.markWords), sizeof(std::uint64_t)));
   // Runs of free pairs are at least one marked pair apart; an empty window follows them.
   heap.windows = static_cast<HeapState::Window*>(std::malloc(static_cast<std::size_t>(n / 2 + 2) * sizeof(HeapState::Window)));
-  if (!heap.marks || !heap.windows) errorAt(0, "Unable to allocate gc markspace");
-  packMarks();
+  if (!heap.windows) errorAt(0, "Unable to allocate gc markspace");
   restoreLimits();
 #endif
   watchInterrupts(lowerAllocationLimit);
@@ -98,51 +94,7 @@ void installHeap() {
 void clearMarks() { std::memset(markBase - heap.size, 0, static_cast<std::size_t>(heap.size)); }
 
 #ifndef WENDLE_ROOT_CHECK
-// The mark bytes (0 or MARKED) into bits, and the bytes cleared for the next
-// collection: sixteen at a time where the processor gathers the bytes' top
-// bits in one instruction, eight at a time otherwise (the multiplication moves
-// byte k's low bit to bit 56 + k, and no two of its partial products meet).
-// The bytes past the last pair stay set.
-void packMarks() {
-  std::uint8_t* bytes = markBase - heap.size;
-  const int last = heap.markWords - 1;
-  for (int w = 0; w <= last; w++, bytes += 64) {
-    std::uint64_t bits = 0;
-#ifdef __SSE2__
-    for (int k = 0; k < 4; k++) {
-      __m128i* sixteen = reinterpret_cast<__m128i*>(bytes + 16 * k);
-      bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(sixteen))))
-              << (16 * k);
-      if (w < last) _mm_storeu_si128(sixteen, _mm_setzero_si128());
-    }
-#else
-    for (int k = 0; k < 8; k++) {
-      std::uint64_t eight;
-      std::memcpy(&eight, bytes + 8 * k, sizeof eight);
-      bits |= (((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * k);
-      if (w < last) std::memset(bytes + 8 * k, 0, sizeof eight);
-    }
-#endif
-    heap.marks[w] = bits;
-  }
-  bytes -= 64;
-  std::memset(bytes, 0, static_cast<std::size_t>(markBase - bytes));
-}
-
 namespace {
-
-// The first pair at or after array index i that no mark holds, or -1.
-int unmarkedFrom(int i) {
-  if (i >= heap.size) return -1;
-  int w = i >> 6;
-  std::uint64_t free = ~heap.marks[w] & (~0ULL << (i & 63));
-  while (free == 0) {
-    if (++w == heap.markWords) return -1;
-    free = ~heap.marks[w];
-  }
-  int found = w * 64 + __builtin_ctzll(free);
-  return found < heap.size ? found : -1;
-}
 
 // The next run of unmarked pairs becomes the window; false when none is left.
 inline bool openNextWindow() {
@@ -154,18 +106,49 @@ inline bool openNextWindow() {
   return true;
 }
 
+// The marks of the 64 pairs from bytes on as bits (bit k for bytes[k]), the
+// bytes cleared for the next collection unless keep: sixteen at a time where
+// the processor gathers the bytes' top bits in one instruction, eight at a
+// time otherwise (the multiplication moves byte k's low bit to bit 56 + k, and
+// no two of its partial products meet).
+inline std::uint64_t takeMarks(std::uint8_t* bytes, bool keep) {
+  std::uint64_t bits = 0;
+#ifdef __SSE2__
+  for (int k = 0; k < 4; k++) {
+    __m128i* sixteen = reinterpret_cast<__m128i*>(bytes + 16 * k);
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(sixteen))))
+            << (16 * k);
+    if (!keep) _mm_storeu_si128(sixteen, _mm_setzero_si128());
+  }
+#else
+  for (int k = 0; k < 8; k++) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes + 8 * k, sizeof eight);
+    bits |= (((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * k);
+    if (!keep) std::memset(bytes + 8 * k, 0, sizeof eight);
+  }
+#endif
+  return bits;
+}
+
 // The runs of unmarked pairs, from the lowest pair up, in one pass over the
-// mark words, and an empty window (Cell 0) after them. Adding the lowest free
-// bit to the free bits clears the lowest run and sets the bit after it; a run
-// that reaches the end of a word goes on into the next (the bits past the last
-// pair are set, so the last run ends there).
-void listWindows() {
+// marks (clearing them), and an empty window (Cell 0) after them; returns the
+// number of pairs not marked. Adding the lowest free bit to the free bits
+// clears the lowest run and sets the bit after it; a run that reaches the end
+// of a word of 64 goes on into the next (the marks past the last pair are
+// set, so the last run ends there). The count is of the marks, with the
+// processor's own count where it has one (a call of the library's otherwise).
+[[gnu::target_clones("popcnt", "default")]] int listWindows() {
   HeapState::Window* out = heap.windows;
+  std::uint8_t* bytes = markBase - heap.size;
+  const int words = heap.size / 64 + 1;  // the last one holds marks past the last pair
+  int marked = 0;
   int start = 0;
   bool open = false;  // a run started in an earlier word
-  for (int w = 0; w < heap.markWords; w++) {
+  for (int w = 0; w < words; w++, bytes += 64) {
     const int at = w * 64 - heap.size;  // the Cell of the word's bit 0
-    const std::uint64_t used = heap.marks[w];
+    const std::uint64_t used = takeMarks(bytes, w == words - 1);
+    marked += __builtin_popcountll(used);
     std::uint64_t free = ~used;
     if (open) {
       if (used == 0) continue;
@@ -186,8 +169,11 @@ void listWindows() {
       free &= past;
     }
   }
+  bytes -= 64;
+  std::memset(bytes, 0, static_cast<std::size_t>(markBase - bytes));  // the last word's pairs
   *out = {0, 0};
   heap.nextWindow = heap.windows;
+  return words * 64 - marked;
 }
 
 // The pair an allocation takes when the fast path found none: the installed
@@ -207,12 +193,12 @@ Cell takeFreePair() {
 
 }  // namespace
 
-// A collection starts the windows again from the lowest pair.
-void startWindows() {
+int startWindows() {
   heap.swept = true;
   heap.next = heap.windowEnd = 0;
-  listWindows();
+  int free = listWindows();
   restoreLimits();  // an empty window: the next allocation takes the first
+  return free;
 }
 
 Cell firstFree() {
@@ -221,10 +207,18 @@ Cell firstFree() {
   return Cell(heap.nextWindow->start);
 }
 
+// c is a free pair: in the window or in one still to come.
 Cell nextFree(Cell c) {
   if (!heap.swept) return c.raw - 1 >= -heap.size ? Cell(c.raw - 1) : Cell();
-  int i = unmarkedFrom(c.raw + heap.size + 1);
-  return i < 0 ? Cell() : Cell(i - heap.size);
+  int end = heap.windowEnd;
+  const HeapState::Window* w = heap.nextWindow;
+  if (c.raw < heap.next || c.raw >= end) {
+    while (w->start != 0 && c.raw >= w->end) w++;
+    if (w->start == 0) return Cell();
+    end = w->end;
+    w++;
+  }
+  return c.raw + 1 < end ? Cell(c.raw + 1) : Cell(w->start);
 }
 
 namespace {

@@ -31,8 +31,8 @@ extern std::FILE* openFiles[NUM_FILES];
 
 // The collector's marks: one byte a pair, markBase[c] for pair c, at a fixed
 // address like the pairs' words, so that a test or a mark is one instruction.
-// The 64 bytes past the last pair are always set: packed into the allocator's
-// mark words (packMarks), they stop its searches there.
+// The 64 bytes past the last pair are always set: they end the last run of
+// free pairs the allocator lists.
 inline constexpr int MARK_TAIL = 64;
 inline constexpr std::uint8_t MARKED = 0xFF;
 struct MarkBytes {
@@ -50,8 +50,7 @@ void clearMarks();
 #ifdef WENDLE_ROOT_CHECK
 void collectForRootCheck();  // a collection that leaves no visible trace
 #else
-void packMarks();            // the mark bytes into the allocator's mark words, clearing them
-void startWindows();         // after a collection: allocation starts again from the lowest pair
+int startWindows();          // after marking: the windows from the lowest pair, and how many pairs are free
 #endif
 void installTexts();
 void installTables();

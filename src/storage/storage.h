@@ -157,11 +157,6 @@ struct HeapState {
   int freeCount = 0;            // length of the free list an ordinary build would have
   int lastAllocated = 0;        // the index (-Cell) of the pair allocated last
 #else
-  // The collection's marks packed into bits for the allocator's searches: bit i
-  // for the pair at index i of the arrays (the Cell i - heapSize); the bits
-  // past the last pair are always set, so that a search for a free pair stops there.
-  std::uint64_t* marks = nullptr;
-  int markWords = 0;
   // The free pairs are not chained: a collection leaves the mark bits, and the
   // pairs not marked are handed out in the order a sweep from pair -1 to
   // -heapSize, pushing each onto a list, would give them: from -heapSize

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <vector>
 
 #include "support/capture.h"
 #include "support/fixture.h"
@@ -31,6 +32,31 @@ TEST_F(GcTest, AnInterruptBeforeTheFirstCollectionIsActedOnAtTheNextAllocation) 
   EXPECT_EQ(heap.cellsAllocated, allocated);
   EXPECT_EQ(::makePair(NIL, NIL), next);
   EXPECT_EQ(heap.gcCount, 0);
+}
+
+// Live pairs cut the free ones into runs of one and two: allocation takes
+// exactly the pairs of the free list, in its order, and collects only when
+// the list is used up.
+TEST_F(GcTest, PairsGoOutInTheFreeListsOrderAcrossShortRuns) {
+  garbageCollect();
+  push(NIL);
+  for (int i = 0; i < 2000; i++) {
+    stackAt(0) = ::cons(NIL, stackAt(0));
+    ::makePair(NIL, NIL);
+    if (i % 2) ::makePair(NIL, NIL);
+  }
+  while (isPair(firstFree())) ::makePair(NIL, NIL);
+  garbageCollect();
+  std::vector<Cell> order;
+  for (Cell c = firstFree(); isPair(c); c = nextFree(c)) order.push_back(c);
+  ASSERT_GT(order.size(), 3000u);
+  int gcs = heap.gcCount;
+  for (Cell expected : order) {
+    ASSERT_EQ(firstFree(), expected);
+    ASSERT_EQ(::makePair(NIL, NIL), expected);
+  }
+  EXPECT_EQ(heap.gcCount, gcs);
+  EXPECT_EQ(length(stackAt(0)), 2000);
 }
 
 TEST_F(GcTest, TooLittleReclaimedIsAnError) {
