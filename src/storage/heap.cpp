@@ -34,6 +34,8 @@ void lowerAllocationLimit() {
 }
 
 #ifndef WENDLE_ROOT_CHECK
+const HeapState::Window noWindows{0, 0};
+
 // A heap starts with every pair zero: no pair it has not handed out may look
 // like a file reference to its first collection. The arrays start zeroed, so
 // only the pairs an earlier heap handed out are cleared (its state says which).
@@ -60,6 +62,9 @@ void installHeap() {
   std::free(heap.windows);
 #endif
   heap = HeapState{};
+#ifndef WENDLE_ROOT_CHECK
+  heap.nextWindow = &noWindows;  // until the first collection lists them
+#endif
   allocationLimit.store(0, std::memory_order_relaxed);
 #ifndef WENDLE_ROOT_CHECK
   installedLimit.store(INT_MAX, std::memory_order_relaxed);
@@ -233,11 +238,11 @@ namespace {
 Cell makePairSlow(Cell f, Cell s) {
   if (!interruptRequested) {
     int c = 0;
-    if (!heap.swept) {
-      if (heap.installedNext >= -heap.size) c = heap.installedNext--;
-    } else if (heap.next < heap.windowEnd || openNextWindow()) {
+    if (heap.next < heap.windowEnd || openNextWindow()) {
       c = heap.next++;
       allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+    } else if (!heap.swept && heap.installedNext >= -heap.size) {
+      c = heap.installedNext--;
     }
     if (c != 0) {
       fstBase[c] = f.raw;
