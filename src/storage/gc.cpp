@@ -14,7 +14,9 @@ inline bool isIndirection(Cell c) { return isPair(c) && fst(c).raw == INDIRECTIO
 
 // Short-circuits a chain of indirections starting at c, reversing the links on
 // the way out and pointing every cell of the chain at the target on the way back.
-Cell compressChain(Cell c) {
+// Out of line: the marking meets few indirections, and its loop keeps fewer
+// values at hand without them.
+[[gnu::noinline]] Cell compressChain(Cell c) {
   Cell back;
   while (isIndirection(c)) {
     Cell next = snd(c);
