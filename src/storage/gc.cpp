@@ -48,11 +48,10 @@ void markFrom(Cell c) {
         setMark(f);
         markFrom(f);
       }
-    } else if (isBoxTag(f)) {
-      return;
     }
     Cell d = snd(c);
     if (!isPair(d)) return;
+    if (isBoxTag(f)) return;  // its snd is no Cell (tested only where it looks like a pair)
     Cell next = fst(d);  // read once: it is also the next pair's fst
     if (next.raw == INDIRECTION) {
       d = compressChain(d);
