@@ -41,12 +41,15 @@ void markFrom(Cell c) {
   Cell f = fst(c);
   for (;;) {
     if (isPair(f)) {
-      // markCell, without its call where f is no indirection
-      if (fst(f).raw == INDIRECTION) {
+      // markCell, without its call where f is no indirection, nor the
+      // recursion where neither of f's words looks like a pair (a list's
+      // element: the constructor applied to a number or a character)
+      const std::int16_t g = fst(f).raw;
+      if (g == INDIRECTION) {
         setFst(c, markCell(f));
       } else if (!isMarked(f)) {
         setMark(f);
-        markFrom(f);
+        if ((g | snd(f).raw) < 0) markFrom(f);
       }
     }
     Cell d = snd(c);
