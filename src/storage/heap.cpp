@@ -142,8 +142,9 @@ inline std::uint64_t takeMarks(std::uint8_t* bytes, bool keep) {
 // clears the lowest run and sets the bit after it; a run that reaches the end
 // of a word of 64 goes on into the next (the marks past the last pair are
 // set, so the last run ends there). The count is of the marks, with the
-// processor's own count where it has one (a call of the library's otherwise).
-[[gnu::target_clones("popcnt", "default")]] int listWindows() {
+// processor's own count where it has one (a call of the library's otherwise);
+// where it also has the bit instructions, the lowest bit is taken in one.
+[[gnu::target_clones("arch=haswell", "popcnt", "default")]] int listWindows() {
   HeapState::Window* out = heap.windows;
   std::uint8_t* bytes = markBase - heap.size;
   const int words = heap.size / 64 + 1;  // the last one holds marks past the last pair
