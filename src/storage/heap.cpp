@@ -34,7 +34,7 @@ void lowerAllocationLimit() {
 }
 
 #ifndef WENDLE_ROOT_CHECK
-const HeapState::Window noWindows{0, 0};
+const HeapState::Window noWindows[2] = {{0, 0}, {0, 0}};
 
 // A heap starts with every pair zero: no pair it has not handed out may look
 // like a file reference to its first collection. The arrays start zeroed, so
@@ -47,7 +47,7 @@ void clearWrittenPairs() {
 
 // The limits of both inline paths as the heap's state sets them.
 void restoreLimits() {
-  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  allocationLimit.store(heap.windowEnd(), std::memory_order_relaxed);
   installedLimit.store(heap.swept ? INT_MAX : -heap.size - 1, std::memory_order_relaxed);
 }
 #endif
@@ -63,7 +63,7 @@ void installHeap() {
 #endif
   heap = HeapState{};
 #ifndef WENDLE_ROOT_CHECK
-  heap.nextWindow = &noWindows;  // until the first collection lists them
+  heap.nextWindow = noWindows + 1;  // until the first collection lists them
 #endif
   allocationLimit.store(0, std::memory_order_relaxed);
 #ifndef WENDLE_ROOT_CHECK
@@ -87,9 +87,11 @@ void installHeap() {
   std::memset(markBase, MARKED, MARK_TAIL);
   clearMarks();
 #ifndef WENDLE_ROOT_CHECK
-  // Runs of free pairs are at least one marked pair apart; an empty window follows them.
-  heap.windows = static_cast<HeapState::Window*>(std::malloc(static_cast<std::size_t>(n / 2 + 2) * sizeof(HeapState::Window)));
+  // Runs of free pairs are at least one marked pair apart; an empty window
+  // comes before them and another after.
+  heap.windows = static_cast<HeapState::Window*>(std::malloc(static_cast<std::size_t>(n / 2 + 3) * sizeof(HeapState::Window)));
   if (!heap.windows) errorAt(0, "Unable to allocate gc markspace");
+  heap.windows[0] = {0, 0};
   restoreLimits();
 #endif
   watchInterrupts(lowerAllocationLimit);
@@ -107,7 +109,6 @@ inline bool openNextWindow() {
   if (w->start == 0) return false;
   heap.nextWindow = w + 1;
   heap.next = w->start;
-  heap.windowEnd = w->end;
   return true;
 }
 
@@ -145,7 +146,7 @@ inline std::uint64_t takeMarks(std::uint8_t* bytes, bool keep) {
 // processor's own count where it has one (a call of the library's otherwise);
 // where it also has the bit instructions, the lowest bit is taken in one.
 [[gnu::target_clones("arch=haswell", "popcnt", "default")]] int listWindows() {
-  HeapState::Window* out = heap.windows;
+  HeapState::Window* out = heap.windows + 1;
   std::uint8_t* bytes = markBase - heap.size;
   const int words = heap.size / 64 + 1;  // the last one holds marks past the last pair
   int marked = 0;
@@ -178,7 +179,7 @@ inline std::uint64_t takeMarks(std::uint8_t* bytes, bool keep) {
   bytes -= 64;
   std::memset(bytes, 0, static_cast<std::size_t>(markBase - bytes));  // the last word's pairs
   *out = {0, 0};
-  heap.nextWindow = heap.windows;
+  heap.nextWindow = heap.windows + 1;
   return words * 64 - marked;
 }
 
@@ -190,7 +191,7 @@ Cell takeFreePair() {
     if (heap.installedNext >= -heap.size) return Cell(heap.installedNext--);
     garbageCollect();
   }
-  if (heap.next >= heap.windowEnd && !openNextWindow()) {
+  if (heap.next >= heap.windowEnd() && !openNextWindow()) {
     garbageCollect();
     if (!openNextWindow()) internalError("makePair");
   }
@@ -201,7 +202,7 @@ Cell takeFreePair() {
 
 int startWindows() {
   heap.swept = true;
-  heap.next = heap.windowEnd = 0;
+  heap.next = 0;
   int free = listWindows();
   restoreLimits();  // an empty window: the next allocation takes the first
   return free;
@@ -209,14 +210,14 @@ int startWindows() {
 
 Cell firstFree() {
   if (!heap.swept) return heap.installedNext >= -heap.size ? Cell(heap.installedNext) : Cell();
-  if (heap.next < heap.windowEnd) return Cell(heap.next);
+  if (heap.next < heap.windowEnd()) return Cell(heap.next);
   return Cell(heap.nextWindow->start);
 }
 
 // c is a free pair: in the window or in one still to come.
 Cell nextFree(Cell c) {
   if (!heap.swept) return c.raw - 1 >= -heap.size ? Cell(c.raw - 1) : Cell();
-  int end = heap.windowEnd;
+  int end = heap.windowEnd();
   const HeapState::Window* w = heap.nextWindow;
   if (c.raw < heap.next || c.raw >= end) {
     while (w->start != 0 && c.raw >= w->end) w++;
@@ -238,10 +239,17 @@ namespace {
 // pairs cut into many; the long way polls and collects.
 Cell makePairSlow(Cell f, Cell s) {
   if (!interruptRequested) {
-    int c = 0;
-    if (heap.next < heap.windowEnd || openNextWindow()) {
-      c = heap.next++;
-      allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+    const HeapState::Window* w = heap.nextWindow;
+    int c = heap.next;
+    int end = w[-1].end;
+    if (c >= end) {
+      c = w->start;
+      end = w->end;
+      if (c != 0) heap.nextWindow = w + 1;
+    }
+    if (c != 0) {
+      heap.next = c + 1;
+      allocationLimit.store(end, std::memory_order_relaxed);
     } else if (!heap.swept && heap.installedNext >= -heap.size) {
       c = heap.installedNext--;
     }

@@ -157,21 +157,23 @@ struct HeapState {
   int freeCount = 0;            // length of the free list an ordinary build would have
   int lastAllocated = 0;        // the index (-Cell) of the pair allocated last
 #else
-  // The free pairs are not chained: a collection leaves the mark bits, and the
-  // pairs not marked are handed out in the order a sweep from pair -1 to
+  // The free pairs are not chained: a collection lists the runs of pairs it did
+  // not mark, and they are handed out in the order a sweep from pair -1 to
   // -heapSize, pushing each onto a list, would give them: from -heapSize
   // upwards. Until the first collection they go out as installed: -1, -2, ...
   bool swept = false;
   int installedNext = -1;       // before the first collection: the next pair
-  int next = 0;                 // the window of free pairs: next .. windowEnd - 1
-  int windowEnd = 0;
-  // Every run of unmarked pairs, listed by the collection in address order and
-  // ended by an empty window (start 0): those still to come start at nextWindow.
+  // Every run of unmarked pairs, listed by the collection in address order
+  // after an empty one and ended by an empty window (start 0): those still to
+  // come start at nextWindow, and the one before it is the window allocation
+  // takes from, next .. windowEnd() - 1.
   struct Window {
     int start, end;             // the Cells of the run's first pair and of the one past its last
   };
   Window* windows = nullptr;
   const Window* nextWindow = nullptr;
+  int next = 0;
+  int windowEnd() const { return nextWindow[-1].end; }
 #endif
 };
 extern HeapState heap;
