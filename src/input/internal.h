@@ -93,7 +93,10 @@ void nextLine();
 void openScript(const char* path, long size);
 void pushLayout(int column);
 void popLayout();
-bool inImplicitLayout();
+inline bool inImplicitLayout() {
+  const InputState::Work& w = input.work;
+  return w.layoutTop >= 0 && w.layoutStack[w.layoutTop] != EXPLICIT_BRACE;
+}
 
 // The lexer (lexer.cpp).
 void storeTokenChar(int c);  // counted always, stored while the buffer has room

@@ -230,8 +230,6 @@ void popLayout() {
   if (in.layoutTop >= 0) in.layoutTop--;
 }
 
-bool inImplicitLayout() { return in.layoutTop >= 0 && in.layoutStack[in.layoutTop] != EXPLICIT_BRACE; }
-
 // ---------------------------------------------------------------------------
 // Line readers of the command loop
 

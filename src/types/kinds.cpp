@@ -58,6 +58,27 @@ void unifyWithStar(int line, Cell t, const char* context) {
 
 void kindStart() { typeControl(Control::RESET); }
 
+bool isClosedKind(Cell k) {
+  for (; cellKind(k) == APPLICATION; k = snd(k))
+    if (!isClosedKind(fst(k))) return false;
+  return k == Cell(STAR);
+}
+
+// A head whose kind has no variables and takes the n arguments needs no
+// pattern to be unified with: its argument kinds and its result are read off
+// the arrows (at most MAX_READ_ARGS of them).
+constexpr int MAX_READ_ARGS = 8;
+
+bool readArgKinds(Cell k, int n, Cell* argKinds, Cell* resultKind) {
+  if (n > MAX_READ_ARGS || !isClosedKind(k)) return false;
+  for (int i = 0; i < n; i++, k = snd(k)) {
+    if (cellKind(k) != APPLICATION) return false;
+    argKinds[i] = fst(k);
+  }
+  *resultKind = k;
+  return true;
+}
+
 }  // namespace
 
 Cell kindAtom(Cell t) {
@@ -88,6 +109,20 @@ void kindOfType(int line, Cell t) {
   Cell& pattern = roots.hold(checker.work.resultType);
   int b = checker.work.resultOffset;
   Cell& headKind = roots.hold(kindAtom(h));
+  Cell argKinds[MAX_READ_ARGS];
+  Cell resultKind;
+  if (readArgKinds(headKind, a, argKinds, &resultKind)) {
+    Cell e = t;
+    for (int n = a; n >= 1; n--, e = fst(e)) {
+      Cell arg = snd(e);
+      kindOfType(line, arg);
+      if (!unifyKinds(checker.work.resultType, checker.work.resultOffset, argKinds[n - 1], 0))
+        kindError(line, arg, t, "constructor application", argKinds[n - 1], 0);
+    }
+    checker.work.resultType = resultKind;
+    checker.work.resultOffset = 0;
+    return;
+  }
   if (!unifyKinds(headKind, 0, pattern, b)) {
     // The report shows the constructor's own kind against the pattern.
     checker.work.resultType = headKind;

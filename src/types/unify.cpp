@@ -96,7 +96,8 @@ bool unify(Cell t1, int o1, Cell t2, int o2) {
       }
       return x != NO_VAR ? bindVarToType(x, t2, o2) : bindVarToType(y, t1, o1);
     }
-    if (t1 == t2 && o1 == o2) return true;
+    // Neither side is a variable now: one constant, or one skeleton at one offset.
+    if (t1 == t2 && (o1 == o2 || !isPair(t1))) return true;
 
     Cell h1 = typeHead(t1, o1);
     int a1 = argCount;
