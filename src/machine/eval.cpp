@@ -14,6 +14,10 @@ MachineRegisters machine;
 
 namespace {
 
+// Stack indices inside the evaluator are as wide as a pointer, so that no
+// index is widened again at each use.
+using Index = std::ptrdiff_t;
+
 // A pattern-match failure travelling to the innermost evalCatching.
 struct EvalFailure {};
 
@@ -21,12 +25,12 @@ struct EvalFailure {};
 // stack.sp only where a routine it calls reads it: a call of eval, code or a
 // primitive, the slow path of an allocation (the collector marks the stack),
 // an interrupt and an error.
-[[noreturn]] void overflowAt(int sp) {
+[[noreturn]] void overflowAt(Index sp) {
   stack.sp = sp;
   stackOverflow();
 }
 
-inline void pollAt(int sp) {
+inline void pollAt(Index sp) {
   if (interruptRequested) {
     stack.sp = sp;
     handleInterrupt();
@@ -36,12 +40,12 @@ inline void pollAt(int sp) {
 // The stop of eval and unwind: every node of the spine (pushed above base) is
 // pointed straight at the node inside it, which drops the indirections of the
 // spine, and is replaced on the stack by its argument, the first on top.
-inline void stopAt(Cell n, int base, int sp) {
+inline void stopAt(Cell n, Index base, Index sp) {
   machine.whnfHead = n;
-  int k = sp - base;
-  machine.whnfArgs = k;
+  const Index k = sp - base;
+  machine.whnfArgs = static_cast<int>(k);
   // base is -1 for a spine pushed on the empty stack: index from entries itself.
-  for (int i = k; i >= 1; i--) {
+  for (Index i = k; i >= 1; i--) {
     Cell& slot = stack.entries[base + i];
     setFst(slot, n);
     n = slot;
@@ -114,7 +118,7 @@ inline Cell updateValue(Cell r, Cell v) {
   return v;
 }
 
-inline Cell followIndirections(Cell x, int sp) {
+inline Cell followIndirections(Cell x, Index sp) {
   while (isPair(x) && fst(x) == INDIRECTION) {
     pollAt(sp);
     x = snd(x);
@@ -123,7 +127,7 @@ inline Cell followIndirections(Cell x, int sp) {
 }
 
 // mkInt without a call when the number is small.
-inline Cell mkIntAt(int sp, int n) {
+inline Cell mkIntAt(Index sp, int n) {
   auto c = static_cast<std::int16_t>(static_cast<std::int16_t>(n) + SMALL_INT_ZERO);
   if (c >= SMALL_INT_BASE) return Cell(c);
   stack.sp = sp;
@@ -132,7 +136,7 @@ inline Cell mkIntAt(int sp, int n) {
 
 // The value of an argument that is a small Int or a character, also behind
 // one indirection (polled at, as eval does); false for anything else.
-inline bool immediateValue(Cell x, int sp, int& value) {
+inline bool immediateValue(Cell x, Index sp, int& value) {
   if (isPair(x)) {
     if (fst(x) != INDIRECTION) return false;
     pollAt(sp);
@@ -179,7 +183,7 @@ inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, 
 // ap(ap(f, x), y). False, with nothing changed, when an argument needs
 // evaluating, a division is by zero or the result would need a new pair: the
 // primitive itself then does it all.
-inline bool reduceStrictAt(int op, Cell inner, Cell root, int sp) {
+inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp) {
   int x, y;
   if (!immediateValue(snd(inner), sp, x) || !immediateValue(snd(root), sp, y)) return false;
   const bool chars = op >= EQ_CHAR;
@@ -207,7 +211,7 @@ inline bool reduceStrictAt(int op, Cell inner, Cell root, int sp) {
   return true;
 }
 
-inline bool reduceStrict(int op, Cell* s, int sp) { return reduceStrictAt(op, s[sp], s[sp - 1], sp); }
+inline bool reduceStrict(int op, Cell* s, Index sp) { return reduceStrictAt(op, s[sp], s[sp - 1], sp); }
 
 // The strict primitive of a name applied to two arguments, or NONE: the name
 // is the primitive itself or a constant whose value it is.
@@ -407,10 +411,9 @@ void findStrictOps() {
 // The code of a supercombinator, run in the frame of its caller: eval's own
 // calls are inlined, which saves a call and a frame per reduction. The code
 // runs as its decoded steps; a step not yet decoded is decoded when reached.
-[[gnu::always_inline]] inline void execute(int address, int b) {
+[[gnu::always_inline]] inline void execute(int address, Index b, Index sp) {
   Step* const decoded = steps;
   Cell* const s = stack.entries;
-  int sp = stack.sp;
   const Step* pc = decoded + address;
   for (;;) {
     switch (pc->op) {
@@ -518,6 +521,22 @@ void findStrictOps() {
         sp++;
         APPLICATIONS_ON(2, Cell(pc->a));
         pc += wordsOf(S_PUSH_MKAP2);
+        break;
+      case S_MEMBER:
+        PUSH(dict(pc->a));
+        pc += wordsOf(S_MEMBER);
+        break;
+      case S_MEMBER_MKAP:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(pc->b, dict(pc->a));
+        pc += wordsOf(S_MEMBER_MKAP);
+        break;
+      case S_MEMBER_MKAP2:
+        if (sp > STACK_SIZE - 2) overflowAt(sp);
+        sp++;
+        APPLICATIONS_ON(2, dict(pc->a));
+        pc += wordsOf(S_MEMBER_MKAP2);
         break;
       case S_MKAP:
         APPLICATIONS(pc->a);
@@ -705,14 +724,14 @@ void findStrictOps() {
 #undef PUSH2
 #undef PUSH3
 
-void run(int address, int b) { execute(address, b); }
+void run(int address, int b) { execute(address, b, stack.sp); }
 
 // The tests on a Cell are made in the order of their frequency: an application
 // (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
 void eval(Cell start) {
   Cell* const s = stack.entries;
-  int sp = stack.sp;
-  const int base = sp;
+  Index sp = stack.sp;
+  const Index base = sp;
   Cell n = start;
   for (;;) {
     if (isPair(n)) {
@@ -750,7 +769,7 @@ void eval(Cell start) {
     }
     if (isName(n)) {
       NameRecord& r = name(n);
-      const int a = r.arity;
+      const Index a = r.arity;
       if (r.defn == CONSTRUCTOR_DEFN || sp - base < a) break;
       pollAt(sp);
       int op = NONE;
@@ -785,14 +804,15 @@ void eval(Cell start) {
             for (int t = sp; t > sp - a; t--) s[t] = snd(s[t - 1]);
             break;
         }
-        const int b = sp - a;
-        stack.sp = sp;
+        const Index b = sp - a;
         if (op != NONE) {
+          stack.sp = sp;
           if (!reduceStrictFrame(op, b)) r.primitive(b);
         } else if (r.primitive) {
+          stack.sp = sp;
           r.primitive(b);
         } else {
-          execute(r.code, b);
+          execute(r.code, b, sp);
         }
         machine.numReductions++;
         n = s[b];
@@ -802,7 +822,7 @@ void eval(Cell start) {
         if (r.defn == NIL) {
           if (sp > STACK_SIZE - 2) overflowAt(sp);
           s[++sp] = n;
-          const int b = sp;
+          const Index b = sp;
           stack.sp = sp;
           reduce(r, b);
           r.defn = constantValueOrBlackHole(n, s[stack.sp]);

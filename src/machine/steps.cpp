@@ -39,7 +39,12 @@ Decoded single(int address) {
     case iLOAD:
       return make(words, true, S_LOAD, w[1]);
     case iCELL:
-      if (address + 4 <= CODE_STORE_SIZE && (w[2] & 31) == iDICT) return make(4, true, S_PUSH_DICT, w[1], w[3]);
+      if (address + 4 <= CODE_STORE_SIZE && (w[2] & 31) == iDICT) {
+        // A dictionary that is no indirection keeps its place in the table.
+        const Cell d(w[1]);
+        if (isPair(d) && fst(d) == DICT_REF) return make(4, true, S_MEMBER, snd(d).raw + w[3]);
+        return make(4, true, S_PUSH_DICT, w[1], w[3]);
+      }
       return make(words, true, S_PUSH, w[1]);
     case iCHAR:
       return make(words, true, S_PUSH, mkChar(w[1]).raw);
@@ -95,6 +100,7 @@ struct Join {
 };
 constexpr Join joins[] = {
     {S_PUSH_DICT, S_MKAP, S_PUSH_DICT_MKAP},
+    {S_MEMBER, S_MKAP, S_MEMBER_MKAP},
     {S_PUSH, S_MKAP, S_PUSH_MKAP},
     {S_PUSH, S_LOAD, S_PUSH_LOAD},
     {S_PUSH, S_UPDATE_RETURN, S_PUSH_UPDATE_RETURN},
@@ -156,6 +162,7 @@ void decodeStep(int address) {
   Step& st = d.step;
   if (st.op == S_PUSH_DICT_MKAP && st.c == 2) st.op = S_PUSH_DICT_MKAP2;
   if (st.op == S_PUSH_MKAP && st.b == 2) st.op = S_PUSH_MKAP2;
+  if (st.op == S_MEMBER_MKAP && st.b == 2) st.op = S_MEMBER_MKAP2;
   if (st.op == S_DICT_MKAP && st.b == 2) st.op = S_DICT_MKAP2;
   // Only a pair can lead back to the cell updated: other constants skip the test.
   if (st.op == S_PUSH_UPDATE_RETURN && isPair(Cell(st.a))) st.op = S_PUSH_PAIR_UPDATE_RETURN;

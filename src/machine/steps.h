@@ -59,6 +59,9 @@ enum StepOp : std::uint8_t {
   S_PUSH_MKAP2,
   S_DICT_MKAP2,
   S_PUSH_PAIR_UPDATE_RETURN,  // S_PUSH_UPDATE_RETURN of a constant that is a pair
+  S_MEMBER,        // S_PUSH_DICT of a dictionary that is no indirection: the member's entry
+  S_MEMBER_MKAP,   // the member's entry, applications
+  S_MEMBER_MKAP2,
 };
 
 struct Step {
@@ -97,6 +100,7 @@ constexpr int wordsOf(StepOp op) {
     case S_LOAD_EVAL:
       return 3;
     case S_PUSH_DICT:
+    case S_MEMBER:
     case S_PUSH_MKAP:
     case S_PUSH_MKAP2:
     case S_PUSH_LOAD:
@@ -109,6 +113,8 @@ constexpr int wordsOf(StepOp op) {
       return 4;
     case S_PUSH_DICT_MKAP:
     case S_PUSH_DICT_MKAP2:
+    case S_MEMBER_MKAP:
+    case S_MEMBER_MKAP2:
     case S_LOAD_LOAD_LOAD:
     case S_LOAD_DICT_MKAP:
     case S_LOAD_EVAL_TEST:
