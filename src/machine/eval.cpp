@@ -408,10 +408,49 @@ void findStrictOps() {
     sp = stack.sp;      \
   } while (0)
 
+// eval's poll at the indirection an update at the return made, polled here
+// before eval counts the reduction: an interrupt acted on finds it counted.
+[[gnu::noinline, gnu::cold]] void interruptAfterReturn(Index sp) {
+  machine.numReductions++;
+  stack.sp = sp;
+  handleInterrupt();
+  machine.numReductions--;
+}
+inline void pollAfterReturn(Index sp) {
+  if (interruptRequested) interruptAfterReturn(sp);
+}
+
+// The ends of the code: the stack top left at top, and eval going on from the
+// root or, past the indirection the update made, from the value v.
+#define RETURN_ROOT(top)                  \
+  do {                                    \
+    if constexpr (InEval) {               \
+      return s[b];                        \
+    } else {                              \
+      stack.sp = (top);                   \
+      return Cell();                      \
+    }                                     \
+  } while (0)
+#define RETURN_VALUE(top, v)              \
+  do {                                    \
+    if constexpr (InEval) {               \
+      pollAfterReturn(b - 1);             \
+      return (v);                         \
+    } else {                              \
+      stack.sp = (top);                   \
+      return Cell();                      \
+    }                                     \
+  } while (0)
+
 // The code of a supercombinator, run in the frame of its caller: eval's own
 // calls are inlined, which saves a call and a frame per reduction. The code
 // runs as its decoded steps; a step not yet decoded is decoded when reached.
-[[gnu::always_inline]] inline void execute(int address, Index b, Index sp) {
+// Inside eval (InEval) the code gives back the Cell eval goes on from: the
+// root, or the value an update at the return gave it, past the indirection
+// (polled at, as eval polls there); the stack top is eval's own register
+// then, stack.sp is not stored.
+template <bool InEval>
+[[gnu::always_inline]] inline Cell execute(int address, Index b, Index sp) {
   Step* const decoded = steps;
   Cell* const s = stack.entries;
   const Step* pc = decoded + address;
@@ -557,8 +596,7 @@ void findStrictOps() {
         Cell r = s[b + pc->b];
         setFst(r, s[sp]);
         setSnd(r, s[sp - 1]);
-        stack.sp = sp - 2;
-        return;
+        RETURN_ROOT(sp - 2);
       }
       case S_UPDATE: {
         Cell r = s[b + pc->a];
@@ -570,40 +608,36 @@ void findStrictOps() {
         break;
       }
       case S_UPDATE_RETURN: {
-        Cell r = s[b + pc->a];
+        Cell r = s[b];
         Cell v = updateValue(r, s[sp]);
         setFst(r, INDIRECTION);
         setSnd(r, v);
-        stack.sp = sp - 1;
-        return;
+        RETURN_VALUE(sp - 1, v);
       }
       case S_PUSH_UPDATE_RETURN: {
         // The constant pushed and popped again: only its overflow is left.
         if (sp > STACK_SIZE - 2) overflowAt(sp);
-        Cell r = s[b + pc->b];
+        Cell r = s[b];
         setFst(r, INDIRECTION);
         setSnd(r, Cell(pc->a));
-        stack.sp = sp;
-        return;
+        RETURN_VALUE(sp, Cell(pc->a));
       }
       case S_LOAD_UPDATE_RETURN: {
         // The entry pushed and popped again: only its overflow is left.
         if (sp > STACK_SIZE - 2) overflowAt(sp);
-        Cell r = s[b + pc->b];
+        Cell r = s[b];
         Cell v = updateValue(r, s[b + pc->a]);
         setFst(r, INDIRECTION);
         setSnd(r, v);
-        stack.sp = sp;
-        return;
+        RETURN_VALUE(sp, v);
       }
       case S_PUSH_PAIR_UPDATE_RETURN: {
         if (sp > STACK_SIZE - 2) overflowAt(sp);
-        Cell r = s[b + pc->b];
+        Cell r = s[b];
         Cell v = updateValue(r, Cell(pc->a));
         setFst(r, INDIRECTION);
         setSnd(r, v);
-        stack.sp = sp;
-        return;
+        RETURN_VALUE(sp, v);
       }
       case S_UPDAP: {
         Cell r = s[b + pc->a];
@@ -617,8 +651,7 @@ void findStrictOps() {
         Cell r = s[b + pc->a];
         setFst(r, s[sp]);
         setSnd(r, s[sp - 1]);
-        stack.sp = sp - 2;
-        return;
+        RETURN_ROOT(sp - 2);
       }
       case S_EVAL:
         EVAL_TOP();
@@ -644,8 +677,7 @@ void findStrictOps() {
         pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + wordsOf(S_EVAL_TEST);
         break;
       case S_RETURN:
-        stack.sp = sp;
-        return;
+        RETURN_ROOT(sp);
       case S_INTGE:
         if (machine.whnfInt < pc->a) {
           pc = decoded + pc->b;
@@ -720,11 +752,13 @@ void findStrictOps() {
 #undef APPLICATIONS
 #undef APPLICATIONS_ON
 #undef EVAL_TOP
+#undef RETURN_ROOT
+#undef RETURN_VALUE
 #undef PUSH
 #undef PUSH2
 #undef PUSH3
 
-void run(int address, int b) { execute(address, b, stack.sp); }
+void run(int address, int b) { execute<false>(address, b, stack.sp); }
 
 // The tests on a Cell are made in the order of their frequency: an application
 // (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
@@ -808,14 +842,15 @@ void eval(Cell start) {
         if (op != NONE) {
           stack.sp = sp;
           if (!reduceStrictFrame(op, b)) r.primitive(b);
+          n = s[b];
         } else if (r.primitive) {
           stack.sp = sp;
           r.primitive(b);
+          n = s[b];
         } else {
-          execute(r.code, b, sp);
+          n = execute<true>(r.code, b, sp);
         }
         machine.numReductions++;
-        n = s[b];
         sp = b - 1;
       } else {
         // A constant: evaluated once, its value kept in the name.
