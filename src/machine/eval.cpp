@@ -431,6 +431,18 @@ inline void pollAfterReturn(Index sp) {
       return Cell();                      \
     }                                     \
   } while (0)
+// An update that made the root an application: eval goes on from its
+// function part f, the root pushed as the spine's first node (it stands at b).
+#define RETURN_APPLIED(top, f)            \
+  do {                                    \
+    if constexpr (InEval) {               \
+      spAfter = b;                        \
+      return (f);                         \
+    } else {                              \
+      stack.sp = (top);                   \
+      return Cell();                      \
+    }                                     \
+  } while (0)
 #define RETURN_VALUE(top, v)              \
   do {                                    \
     if constexpr (InEval) {               \
@@ -450,7 +462,7 @@ inline void pollAfterReturn(Index sp) {
 // (polled at, as eval polls there); the stack top is eval's own register
 // then, stack.sp is not stored.
 template <bool InEval>
-[[gnu::always_inline]] inline Cell execute(int address, Index b, Index sp) {
+[[gnu::always_inline]] inline Cell execute(int address, Index b, Index sp, Index& spAfter) {
   Step* const decoded = steps;
   Cell* const s = stack.entries;
   const Step* pc = decoded + address;
@@ -593,10 +605,11 @@ template <bool InEval>
         break;
       case S_MKAP_UPDAP_RETURN: {
         APPLICATIONS(pc->a);
-        Cell r = s[b + pc->b];
-        setFst(r, s[sp]);
+        Cell r = s[b];
+        const Cell f = s[sp];
+        setFst(r, f);
         setSnd(r, s[sp - 1]);
-        RETURN_ROOT(sp - 2);
+        RETURN_APPLIED(sp - 2, f);
       }
       case S_UPDATE: {
         Cell r = s[b + pc->a];
@@ -648,10 +661,11 @@ template <bool InEval>
         break;
       }
       case S_UPDAP_RETURN: {
-        Cell r = s[b + pc->a];
-        setFst(r, s[sp]);
+        Cell r = s[b];
+        const Cell f = s[sp];
+        setFst(r, f);
         setSnd(r, s[sp - 1]);
-        RETURN_ROOT(sp - 2);
+        RETURN_APPLIED(sp - 2, f);
       }
       case S_EVAL:
         EVAL_TOP();
@@ -754,11 +768,15 @@ template <bool InEval>
 #undef EVAL_TOP
 #undef RETURN_ROOT
 #undef RETURN_VALUE
+#undef RETURN_APPLIED
 #undef PUSH
 #undef PUSH2
 #undef PUSH3
 
-void run(int address, int b) { execute<false>(address, b, stack.sp); }
+void run(int address, int b) {
+  Index unused;
+  execute<false>(address, b, stack.sp, unused);
+}
 
 // The tests on a Cell are made in the order of their frequency: an application
 // (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
@@ -839,6 +857,7 @@ void eval(Cell start) {
             break;
         }
         const Index b = sp - a;
+        Index after = b - 1;
         if (op != NONE) {
           stack.sp = sp;
           if (!reduceStrictFrame(op, b)) r.primitive(b);
@@ -848,10 +867,10 @@ void eval(Cell start) {
           r.primitive(b);
           n = s[b];
         } else {
-          n = execute<true>(r.code, b, sp);
+          n = execute<true>(r.code, b, sp, after);
         }
         machine.numReductions++;
-        sp = b - 1;
+        sp = after;
       } else {
         // A constant: evaluated once, its value kept in the name.
         if (r.defn == NIL) {
