@@ -183,7 +183,7 @@ inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, 
 // ap(ap(f, x), y). False, with nothing changed, when an argument needs
 // evaluating, a division is by zero or the result would need a new pair: the
 // primitive itself then does it all.
-inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp) {
+inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp, Cell& value) {
   int x, y;
   if (!immediateValue(snd(inner), sp, x) || !immediateValue(snd(root), sp, y)) return false;
   const bool chars = op >= EQ_CHAR;
@@ -208,10 +208,13 @@ inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp) {
   setFst(root, INDIRECTION);
   setSnd(root, result);
   machine.numReductions++;
+  value = result;
   return true;
 }
 
-inline bool reduceStrict(int op, Cell* s, Index sp) { return reduceStrictAt(op, s[sp], s[sp - 1], sp); }
+inline bool reduceStrict(int op, Cell* s, Index sp, Cell& value) {
+  return reduceStrictAt(op, s[sp], s[sp - 1], sp, value);
+}
 
 // The strict primitive of a name applied to two arguments, or NONE: the name
 // is the primitive itself or a constant whose value it is.
@@ -240,9 +243,9 @@ inline bool evalStrictApplication(Cell n, int sp) {
   const Cell f = fst(inner);
   Cell primitive;
   const int op = strictOpOf(f, primitive);
-  if (op == NONE || !reduceStrictAt(op, inner, n, sp)) return false;
+  Cell result;
+  if (op == NONE || !reduceStrictAt(op, inner, n, sp, result)) return false;
   if (primitive != f) setFst(inner, primitive);
-  const Cell result = snd(n);
   if (isSmallInt(result)) machine.whnfInt = intOf(result);
   machine.whnfHead = result;
   return true;
@@ -276,7 +279,7 @@ inline void whnfArgument(Cell n, int sp) {
 // the primitive evaluates them (the first, then the second) and the root made
 // an indirection to the result. False when the primitive has to finish (a
 // division by zero): it then finds both arguments evaluated.
-inline bool reduceStrictFrame(int op, int b) {
+inline bool reduceStrictFrame(int op, int b, Cell& value) {
   Cell* const s = stack.entries;
   const bool chars = op >= EQ_CHAR;
   if (!evalStrictApplication(s[b + 2], stack.sp)) whnfArgument(s[b + 2], stack.sp);
@@ -295,6 +298,7 @@ inline bool reduceStrictFrame(int op, int b) {
   const Cell root = s[b];
   setFst(root, INDIRECTION);
   setSnd(root, result);
+  value = result;
   return true;
 }
 
@@ -828,7 +832,8 @@ void eval(Cell start) {
       if (a == 2 && r.primitive) {
         // The frame's extra entry is not made, but it would overflow here.
         op = machine.strictOps[r.number & 63];
-        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp)) {
+        Cell v;
+        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp, v)) {
           n = s[sp - 1];
           sp -= 2;
           continue;
@@ -860,7 +865,17 @@ void eval(Cell start) {
         Index after = b - 1;
         if (op != NONE) {
           stack.sp = sp;
-          if (!reduceStrictFrame(op, b)) r.primitive(b);
+          // Reduced here: eval goes on from the result, past the indirection
+          // the root now is (polled at).
+          Cell v;
+          if (reduceStrictFrame(op, b, v)) {
+            machine.numReductions++;
+            sp = b - 1;
+            pollAt(sp);
+            n = v;
+            continue;
+          }
+          r.primitive(b);
           n = s[b];
         } else if (r.primitive) {
           stack.sp = sp;
