@@ -8,20 +8,15 @@
 
 namespace {
 
-inline int markBit(Cell c) { return c.raw + heap.size; }
-inline bool isMarked(Cell c) {
-  int b = markBit(c);
-  return (heap.marks[b >> 6] >> (b & 63)) & 1;
-}
-inline void setMark(Cell c) {
-  int b = markBit(c);
-  heap.marks[b >> 6] |= 1ULL << (b & 63);
-}
+inline bool isMarked(Cell c) { return markByte(c) != 0; }
+inline void setMark(Cell c) { markByte(c) = MARKED; }
 inline bool isIndirection(Cell c) { return isPair(c) && fst(c).raw == INDIRECTION; }
 
 // Short-circuits a chain of indirections starting at c, reversing the links on
 // the way out and pointing every cell of the chain at the target on the way back.
-Cell compressChain(Cell c) {
+// Out of line: the marking meets few indirections, and its loop keeps fewer
+// values at hand without them.
+[[gnu::noinline]] Cell compressChain(Cell c) {
   Cell back;
   while (isIndirection(c)) {
     Cell next = snd(c);
@@ -46,18 +41,20 @@ void markFrom(Cell c) {
   Cell f = fst(c);
   for (;;) {
     if (isPair(f)) {
-      // markCell, without its call where f is no indirection
-      if (fst(f).raw == INDIRECTION) {
+      // markCell, without its call where f is no indirection, nor the
+      // recursion where neither of f's words looks like a pair (a list's
+      // element: the constructor applied to a number or a character)
+      const std::int16_t g = fst(f).raw;
+      if (g == INDIRECTION) {
         setFst(c, markCell(f));
       } else if (!isMarked(f)) {
         setMark(f);
-        markFrom(f);
+        if ((g | snd(f).raw) < 0) markFrom(f);
       }
-    } else if (isBoxTag(f)) {
-      return;
     }
     Cell d = snd(c);
     if (!isPair(d)) return;
+    if (isBoxTag(f)) return;  // its snd is no Cell (tested only where it looks like a pair)
     Cell next = fst(d);  // read once: it is also the next pair's fst
     if (next.raw == INDIRECTION) {
       d = compressChain(d);
@@ -145,22 +142,17 @@ int sweepForRootCheck() {
   return reclaimed;
 }
 #else
-// The marks set, with the processor's own count where it has one (a call
-// of the library's count per word otherwise).
-[[gnu::target_clones("popcnt", "default")]] int markedPairs() {
-  int marked = 0;
-  for (int w = 0; w < heap.markWords; w++) marked += __builtin_popcountll(heap.marks[w]);
-  return marked;
-}
-
 // What the sweep of pairs -1, -2, .. would do to the unmarked ones, without
 // visiting them: a file reference among them has its file closed and becomes
 // an INTEGER box, so that no later collection closes the slot again. Such
-// pairs are rare, so blocks of pairs are first tested all at once. Returns the
-// number of pairs not marked: those the allocator will hand out.
-int closeUnreachableFiles() {
+// pairs are rare, so blocks of pairs are first tested all at once, and the
+// heap not at all once a collection found none and no file was opened since
+// (any other reference is a copy of one already there).
+void closeUnreachableFiles() {
+  if (!heap.fileRefsMayExist) return;
   const std::int16_t* fsts = fstBase - heap.size;
   constexpr int BLOCK = 64;
+  bool found = false;
   for (int start = 0; start < heap.size; start += BLOCK) {
     const int end = start + BLOCK < heap.size ? start + BLOCK : heap.size;
     if (end - start == BLOCK) {
@@ -172,12 +164,14 @@ int closeUnreachableFiles() {
     }
     for (int i = end - 1; i >= start; i--) {
       Cell c(i - heap.size);
-      if (fstBase[i - heap.size] != FILE_REF || isMarked(c)) continue;
+      if (fstBase[i - heap.size] != FILE_REF) continue;
+      found = true;
+      if (isMarked(c)) continue;
       closeFile(sndBase[i - heap.size]);
       fstBase[i - heap.size] = INTEGER;
     }
   }
-  return heap.markWords * 64 - markedPairs();
+  heap.fileRefsMayExist = found;
 }
 #endif
 
@@ -193,8 +187,8 @@ void markRoots() {
 // After each collection of the root-check build: no mark is left, and the free
 // list holds exactly the pairs reclaimed, each once, each with the free tag.
 void checkHeap(int reclaimed) {
-  for (int w = 0; w < heap.markWords - 1; w++)
-    if (heap.marks[w] != 0) internalError("checkHeap");
+  for (int i = 1; i <= heap.size; i++)
+    if (isMarked(Cell(-i))) internalError("checkHeap");
   int n = 0;
   for (Cell c = heap.freeList; c.raw != 0; c = nextFree(c)) {
     if (c.raw >= 0 || c.raw < -heap.size || fstBase[c.raw] != FREE_PAIR_TAG || ++n > reclaimed)
@@ -244,10 +238,9 @@ void garbageCollect() {
   checkHeap(reclaimed);
   heap.freeCount = reclaimed;
 #else
-  clearMarks();
   markRoots();
-  int reclaimed = closeUnreachableFiles();
-  startWindows();
+  closeUnreachableFiles();
+  int reclaimed = startWindows();
 #endif
   if (toggles.gcMessages) {
     std::printf(":");

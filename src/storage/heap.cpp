@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/options.h"
 #include "storage/internal.h"
 
 HeapWords heapWords;
+MarkBytes markBytes;
 HeapState heap;
 static_assert(MAX_HEAP == HEAP_WORDS);
 ControlStack stack;
@@ -30,6 +34,8 @@ void lowerAllocationLimit() {
 }
 
 #ifndef WENDLE_ROOT_CHECK
+const HeapState::Window noWindows[2] = {{0, 0}, {0, 0}};
+
 // A heap starts with every pair zero: no pair it has not handed out may look
 // like a file reference to its first collection. The arrays start zeroed, so
 // only the pairs an earlier heap handed out are cleared (its state says which).
@@ -41,7 +47,7 @@ void clearWrittenPairs() {
 
 // The limits of both inline paths as the heap's state sets them.
 void restoreLimits() {
-  allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+  allocationLimit.store(heap.windowEnd(), std::memory_order_relaxed);
   installedLimit.store(heap.swept ? INT_MAX : -heap.size - 1, std::memory_order_relaxed);
 }
 #endif
@@ -52,8 +58,13 @@ void installHeap() {
 #ifndef WENDLE_ROOT_CHECK
   clearWrittenPairs();
 #endif
-  std::free(heap.marks);
+#ifndef WENDLE_ROOT_CHECK
+  std::free(heap.windows);
+#endif
   heap = HeapState{};
+#ifndef WENDLE_ROOT_CHECK
+  heap.nextWindow = noWindows + 1;  // until the first collection lists them
+#endif
   allocationLimit.store(0, std::memory_order_relaxed);
 #ifndef WENDLE_ROOT_CHECK
   installedLimit.store(INT_MAX, std::memory_order_relaxed);
@@ -73,66 +84,103 @@ void installHeap() {
   heap.freeCount = n;
 #endif
   heap.gcCount = 0;
-  heap.markWords = n / 64 + 1;
-  heap.marks = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(heap.markWords), sizeof(std::uint64_t)));
-  if (!heap.marks) errorAt(0, "Unable to allocate gc markspace");
+  std::memset(markBase, MARKED, MARK_TAIL);
   clearMarks();
 #ifndef WENDLE_ROOT_CHECK
+  // Runs of free pairs are at least one marked pair apart; an empty window
+  // comes before them and another after.
+  heap.windows = static_cast<HeapState::Window*>(std::malloc(static_cast<std::size_t>(n / 2 + 3) * sizeof(HeapState::Window)));
+  if (!heap.windows) errorAt(0, "Unable to allocate gc markspace");
+  heap.windows[0] = {0, 0};
   restoreLimits();
 #endif
   watchInterrupts(lowerAllocationLimit);
 }
 
 // Every mark cleared but those past the last pair.
-void clearMarks() {
-  std::memset(heap.marks, 0, static_cast<std::size_t>(heap.markWords) * sizeof(std::uint64_t));
-  heap.marks[heap.markWords - 1] = ~0ULL << (heap.size & 63);
-}
+void clearMarks() { std::memset(markBase - heap.size, 0, static_cast<std::size_t>(heap.size)); }
 
 #ifndef WENDLE_ROOT_CHECK
 namespace {
 
-// The first pair at or after array index i that no mark holds, or -1.
-int unmarkedFrom(int i) {
-  if (i >= heap.size) return -1;
-  int w = i >> 6;
-  std::uint64_t free = ~heap.marks[w] & (~0ULL << (i & 63));
-  while (free == 0) {
-    if (++w == heap.markWords) return -1;
-    free = ~heap.marks[w];
-  }
-  int found = w * 64 + __builtin_ctzll(free);
-  return found < heap.size ? found : -1;
+// The next run of unmarked pairs becomes the window; false when none is left.
+inline bool openNextWindow() {
+  const HeapState::Window* w = heap.nextWindow;
+  if (w->start == 0) return false;
+  heap.nextWindow = w + 1;
+  heap.next = w->start;
+  return true;
 }
 
-// The next run of unmarked pairs becomes the window; false when none is left.
-// Runs are short where live pairs cut the heap: its end is looked for in the
-// mark word that holds its start before any other.
-inline bool nextWindow() {
-  const int i = heap.searchFrom;
-  int w = i >> 6;
-  std::uint64_t marks = 0, free = 0;
-  if (i < heap.size) {
-    marks = heap.marks[w];
-    free = ~marks & (~0ULL << (i & 63));
+// The marks of the 64 pairs from bytes on as bits (bit k for bytes[k]), the
+// bytes cleared for the next collection unless keep: sixteen at a time where
+// the processor gathers the bytes' top bits in one instruction, eight at a
+// time otherwise (the multiplication moves byte k's low bit to bit 56 + k, and
+// no two of its partial products meet).
+inline std::uint64_t takeMarks(std::uint8_t* bytes, bool keep) {
+  std::uint64_t bits = 0;
+#ifdef __SSE2__
+  for (int k = 0; k < 4; k++) {
+    __m128i* sixteen = reinterpret_cast<__m128i*>(bytes + 16 * k);
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(sixteen))))
+            << (16 * k);
+    if (!keep) _mm_storeu_si128(sixteen, _mm_setzero_si128());
   }
-  while (free == 0) {
-    if (i >= heap.size || ++w == heap.markWords) {
-      heap.searchFrom = heap.size;
-      return false;
+#else
+  for (int k = 0; k < 8; k++) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes + 8 * k, sizeof eight);
+    bits |= (((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * k);
+    if (!keep) std::memset(bytes + 8 * k, 0, sizeof eight);
+  }
+#endif
+  return bits;
+}
+
+// The runs of unmarked pairs, from the lowest pair up, in one pass over the
+// marks (clearing them), and an empty window (Cell 0) after them; returns the
+// number of pairs not marked. Adding the lowest free bit to the free bits
+// clears the lowest run and sets the bit after it; a run that reaches the end
+// of a word of 64 goes on into the next (the marks past the last pair are
+// set, so the last run ends there). The count is of the marks, with the
+// processor's own count where it has one (a call of the library's otherwise);
+// where it also has the bit instructions, the lowest bit is taken in one.
+[[gnu::target_clones("arch=haswell", "popcnt", "default")]] int listWindows() {
+  HeapState::Window* out = heap.windows + 1;
+  std::uint8_t* bytes = markBase - heap.size;
+  const int words = heap.size / 64 + 1;  // the last one holds marks past the last pair
+  int marked = 0;
+  int start = 0;
+  bool open = false;  // a run started in an earlier word
+  for (int w = 0; w < words; w++, bytes += 64) {
+    const int at = w * 64 - heap.size;  // the Cell of the word's bit 0
+    const std::uint64_t used = takeMarks(bytes, w == words - 1);
+    marked += __builtin_popcountll(used);
+    std::uint64_t free = ~used;
+    if (open) {
+      if (used == 0) continue;
+      const int end = __builtin_ctzll(used);
+      *out++ = {start, at + end};
+      open = false;
+      free &= ~0ULL << end;
     }
-    marks = heap.marks[w];
-    free = ~marks;
+    while (free != 0) {
+      const std::uint64_t past = free + (free & (0 - free));
+      const int first = __builtin_ctzll(free);
+      if (past == 0) {
+        start = at + first;
+        open = true;
+        break;
+      }
+      *out++ = {at + first, at + __builtin_ctzll(past)};
+      free &= past;
+    }
   }
-  const int start = w * 64 + __builtin_ctzll(free);  // the bits past the last pair are set
-  std::uint64_t used = marks & (~0ULL << (start & 63));
-  while (used == 0) used = heap.marks[++w];
-  int end = w * 64 + __builtin_ctzll(used);
-  if (end > heap.size) end = heap.size;
-  heap.next = start - heap.size;
-  heap.windowEnd = end - heap.size;
-  heap.searchFrom = end;
-  return true;
+  bytes -= 64;
+  std::memset(bytes, 0, static_cast<std::size_t>(markBase - bytes));  // the last word's pairs
+  *out = {0, 0};
+  heap.nextWindow = heap.windows + 1;
+  return words * 64 - marked;
 }
 
 // The pair an allocation takes when the fast path found none: the installed
@@ -143,34 +191,41 @@ Cell takeFreePair() {
     if (heap.installedNext >= -heap.size) return Cell(heap.installedNext--);
     garbageCollect();
   }
-  if (heap.next >= heap.windowEnd && !nextWindow()) {
+  if (heap.next >= heap.windowEnd() && !openNextWindow()) {
     garbageCollect();
-    if (!nextWindow()) internalError("makePair");
+    if (!openNextWindow()) internalError("makePair");
   }
   return Cell(heap.next++);
 }
 
 }  // namespace
 
-// A collection starts the windows again from the lowest pair.
-void startWindows() {
+int startWindows() {
   heap.swept = true;
-  heap.next = heap.windowEnd = 0;
-  heap.searchFrom = 0;
-  restoreLimits();  // an empty window: the next allocation finds one
+  heap.next = 0;
+  int free = listWindows();
+  restoreLimits();  // an empty window: the next allocation takes the first
+  return free;
 }
 
 Cell firstFree() {
   if (!heap.swept) return heap.installedNext >= -heap.size ? Cell(heap.installedNext) : Cell();
-  if (heap.next < heap.windowEnd) return Cell(heap.next);
-  int i = unmarkedFrom(heap.searchFrom);
-  return i < 0 ? Cell() : Cell(i - heap.size);
+  if (heap.next < heap.windowEnd()) return Cell(heap.next);
+  return Cell(heap.nextWindow->start);
 }
 
+// c is a free pair: in the window or in one still to come.
 Cell nextFree(Cell c) {
   if (!heap.swept) return c.raw - 1 >= -heap.size ? Cell(c.raw - 1) : Cell();
-  int i = unmarkedFrom(c.raw + heap.size + 1);
-  return i < 0 ? Cell() : Cell(i - heap.size);
+  int end = heap.windowEnd();
+  const HeapState::Window* w = heap.nextWindow;
+  if (c.raw < heap.next || c.raw >= end) {
+    while (w->start != 0 && c.raw >= w->end) w++;
+    if (w->start == 0) return Cell();
+    end = w->end;
+    w++;
+  }
+  return c.raw + 1 < end ? Cell(c.raw + 1) : Cell(w->start);
 }
 
 namespace {
@@ -184,12 +239,19 @@ namespace {
 // pairs cut into many; the long way polls and collects.
 Cell makePairSlow(Cell f, Cell s) {
   if (!interruptRequested) {
-    int c = 0;
-    if (!heap.swept) {
-      if (heap.installedNext >= -heap.size) c = heap.installedNext--;
-    } else if (heap.next < heap.windowEnd || nextWindow()) {
-      c = heap.next++;
-      allocationLimit.store(heap.windowEnd, std::memory_order_relaxed);
+    const HeapState::Window* w = heap.nextWindow;
+    int c = heap.next;
+    int end = w[-1].end;
+    if (c >= end) {
+      c = w->start;
+      end = w->end;
+      if (c != 0) heap.nextWindow = w + 1;
+    }
+    if (c != 0) {
+      heap.next = c + 1;
+      allocationLimit.store(end, std::memory_order_relaxed);
+    } else if (!heap.swept && heap.installedNext >= -heap.size) {
+      c = heap.installedNext--;
     }
     if (c != 0) {
       fstBase[c] = f.raw;

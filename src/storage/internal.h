@@ -29,12 +29,28 @@ extern FixityTable fixities;
 extern int codeCount;                   // the program code store counter
 extern std::FILE* openFiles[NUM_FILES];
 
+// The collector's marks: one byte a pair, markBase[c] for pair c, at a fixed
+// address like the pairs' words, so that a test or a mark is one instruction.
+// The 64 bytes past the last pair are always set: they end the last run of
+// free pairs the allocator lists.
+inline constexpr int MARK_TAIL = 64;
+inline constexpr std::uint8_t MARKED = 0xFF;
+struct MarkBytes {
+  std::uint8_t bytes[HEAP_WORDS + MARK_TAIL];
+};
+extern MarkBytes markBytes;
+inline constexpr std::uint8_t* markBase = markBytes.bytes + HEAP_WORDS;
+inline std::uint8_t& markByte(Cell c) {
+  return *reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(markBase) +
+                                          static_cast<std::intptr_t>(c.raw));
+}
+
 void installHeap();
 void clearMarks();
 #ifdef WENDLE_ROOT_CHECK
 void collectForRootCheck();  // a collection that leaves no visible trace
 #else
-void startWindows();         // after a collection: allocation starts again from the lowest pair
+int startWindows();          // after marking: the windows from the lowest pair, and how many pairs are free
 #endif
 void installTexts();
 void installTables();

@@ -145,31 +145,35 @@ inline constexpr std::int16_t* fstBase = heapWords.fst + HEAP_WORDS;  // fstBase
 inline constexpr std::int16_t* sndBase = heapWords.snd + HEAP_WORDS;
 
 struct HeapState {
-  // One mark bit a pair, bit i for the pair at index i of the arrays (the Cell
-  // i - heapSize); the bits past the last pair are always set, so that a search
-  // for a free pair stops there.
-  std::uint64_t* marks = nullptr;
-  int markWords = 0;
   int size = 0;                     // pairs in the heap (0 until INSTALL)
   std::uint32_t cellsAllocated = 0;
   std::uint16_t gcCount = 0;
   Cell blackHole;     // what the collector puts in place of a cycle of indirections (NIL: nothing made it)
   Cell pendingFst, pendingSnd;  // the fields of the pair being allocated, roots while it collects
   Cell pendingHeld;             // a further root of that allocation (makePairHolding)
+  bool fileRefsMayExist = false;  // set by openFile, cleared by a collection that finds no FILE_REF pair
 #ifdef WENDLE_ROOT_CHECK
   Cell freeList;                // head of the free list, NIL when empty
   int freeCount = 0;            // length of the free list an ordinary build would have
   int lastAllocated = 0;        // the index (-Cell) of the pair allocated last
 #else
-  // The free pairs are not chained: a collection leaves the mark bits, and the
-  // pairs not marked are handed out in the order a sweep from pair -1 to
+  // The free pairs are not chained: a collection lists the runs of pairs it did
+  // not mark, and they are handed out in the order a sweep from pair -1 to
   // -heapSize, pushing each onto a list, would give them: from -heapSize
   // upwards. Until the first collection they go out as installed: -1, -2, ...
   bool swept = false;
   int installedNext = -1;       // before the first collection: the next pair
-  int next = 0;                 // the window of free pairs: next .. windowEnd - 1
-  int windowEnd = 0;
-  int searchFrom = 0;           // the array index where the next window is looked for
+  // Every run of unmarked pairs, listed by the collection in address order
+  // after an empty one and ended by an empty window (start 0): those still to
+  // come start at nextWindow, and the one before it is the window allocation
+  // takes from, next .. windowEnd() - 1.
+  struct Window {
+    int start, end;             // the Cells of the run's first pair and of the one past its last
+  };
+  Window* windows = nullptr;
+  const Window* nextWindow = nullptr;
+  int next = 0;
+  int windowEnd() const { return nextWindow[-1].end; }
 #endif
 };
 extern HeapState heap;

@@ -179,7 +179,9 @@ Cell openFile(const char* path) {
   }
   openFiles[slot] = std::fopen(path, "r");
   if (!openFiles[slot]) return Cell();
-  return makePair(FILE_REF, Cell(slot));
+  Cell ref = makePair(FILE_REF, Cell(slot));
+  heap.fileRefsMayExist = true;  // after the allocation, whose collection would not see it
+  return ref;
 }
 
 void closeFile(int slot) {
