@@ -183,7 +183,7 @@ inline bool strictIntResult(int op, std::int16_t a, std::int16_t b, int& value, 
 // ap(ap(f, x), y). False, with nothing changed, when an argument needs
 // evaluating, a division is by zero or the result would need a new pair: the
 // primitive itself then does it all.
-inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp) {
+inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp, Cell& value) {
   int x, y;
   if (!immediateValue(snd(inner), sp, x) || !immediateValue(snd(root), sp, y)) return false;
   const bool chars = op >= EQ_CHAR;
@@ -208,10 +208,13 @@ inline bool reduceStrictAt(int op, Cell inner, Cell root, Index sp) {
   setFst(root, INDIRECTION);
   setSnd(root, result);
   machine.numReductions++;
+  value = result;
   return true;
 }
 
-inline bool reduceStrict(int op, Cell* s, Index sp) { return reduceStrictAt(op, s[sp], s[sp - 1], sp); }
+inline bool reduceStrict(int op, Cell* s, Index sp, Cell& value) {
+  return reduceStrictAt(op, s[sp], s[sp - 1], sp, value);
+}
 
 // The strict primitive of a name applied to two arguments, or NONE: the name
 // is the primitive itself or a constant whose value it is.
@@ -240,9 +243,9 @@ inline bool evalStrictApplication(Cell n, int sp) {
   const Cell f = fst(inner);
   Cell primitive;
   const int op = strictOpOf(f, primitive);
-  if (op == NONE || !reduceStrictAt(op, inner, n, sp)) return false;
+  Cell result;
+  if (op == NONE || !reduceStrictAt(op, inner, n, sp, result)) return false;
   if (primitive != f) setFst(inner, primitive);
-  const Cell result = snd(n);
   if (isSmallInt(result)) machine.whnfInt = intOf(result);
   machine.whnfHead = result;
   return true;
@@ -276,7 +279,7 @@ inline void whnfArgument(Cell n, int sp) {
 // the primitive evaluates them (the first, then the second) and the root made
 // an indirection to the result. False when the primitive has to finish (a
 // division by zero): it then finds both arguments evaluated.
-inline bool reduceStrictFrame(int op, int b) {
+inline bool reduceStrictFrame(int op, int b, Cell& value) {
   Cell* const s = stack.entries;
   const bool chars = op >= EQ_CHAR;
   if (!evalStrictApplication(s[b + 2], stack.sp)) whnfArgument(s[b + 2], stack.sp);
@@ -295,6 +298,7 @@ inline bool reduceStrictFrame(int op, int b) {
   const Cell root = s[b];
   setFst(root, INDIRECTION);
   setSnd(root, result);
+  value = result;
   return true;
 }
 
@@ -408,10 +412,61 @@ void findStrictOps() {
     sp = stack.sp;      \
   } while (0)
 
+// eval's poll at the indirection an update at the return made, polled here
+// before eval counts the reduction: an interrupt acted on finds it counted.
+[[gnu::noinline, gnu::cold]] void interruptAfterReturn(Index sp) {
+  machine.numReductions++;
+  stack.sp = sp;
+  handleInterrupt();
+  machine.numReductions--;
+}
+inline void pollAfterReturn(Index sp) {
+  if (interruptRequested) interruptAfterReturn(sp);
+}
+
+// The ends of the code: the stack top left at top, and eval going on from the
+// root or, past the indirection the update made, from the value v.
+#define RETURN_ROOT(top)                  \
+  do {                                    \
+    if constexpr (InEval) {               \
+      return s[b];                        \
+    } else {                              \
+      stack.sp = (top);                   \
+      return Cell();                      \
+    }                                     \
+  } while (0)
+// An update that made the root an application: eval goes on from its
+// function part f, the root pushed as the spine's first node (it stands at b).
+#define RETURN_APPLIED(top, f)            \
+  do {                                    \
+    if constexpr (InEval) {               \
+      spAfter = b;                        \
+      return (f);                         \
+    } else {                              \
+      stack.sp = (top);                   \
+      return Cell();                      \
+    }                                     \
+  } while (0)
+#define RETURN_VALUE(top, v)              \
+  do {                                    \
+    if constexpr (InEval) {               \
+      pollAfterReturn(b - 1);             \
+      return (v);                         \
+    } else {                              \
+      stack.sp = (top);                   \
+      return Cell();                      \
+    }                                     \
+  } while (0)
+
 // The code of a supercombinator, run in the frame of its caller: eval's own
 // calls are inlined, which saves a call and a frame per reduction. The code
 // runs as its decoded steps; a step not yet decoded is decoded when reached.
-[[gnu::always_inline]] inline void execute(int address, Index b, Index sp) {
+// Inside eval (InEval) the code gives back the Cell eval goes on from: the
+// root, or the value an update at the return gave it, past the indirection
+// (polled at, as eval polls there); the stack top is eval's own register
+// then, stack.sp is not stored.
+template <bool InEval>
+[[gnu::always_inline]] inline Cell execute(int address, Index b, Index sp, Index& spAfter) {
   Step* const decoded = steps;
   Cell* const s = stack.entries;
   const Step* pc = decoded + address;
@@ -554,11 +609,11 @@ void findStrictOps() {
         break;
       case S_MKAP_UPDAP_RETURN: {
         APPLICATIONS(pc->a);
-        Cell r = s[b + pc->b];
-        setFst(r, s[sp]);
+        Cell r = s[b];
+        const Cell f = s[sp];
+        setFst(r, f);
         setSnd(r, s[sp - 1]);
-        stack.sp = sp - 2;
-        return;
+        RETURN_APPLIED(sp - 2, f);
       }
       case S_UPDATE: {
         Cell r = s[b + pc->a];
@@ -570,40 +625,36 @@ void findStrictOps() {
         break;
       }
       case S_UPDATE_RETURN: {
-        Cell r = s[b + pc->a];
+        Cell r = s[b];
         Cell v = updateValue(r, s[sp]);
         setFst(r, INDIRECTION);
         setSnd(r, v);
-        stack.sp = sp - 1;
-        return;
+        RETURN_VALUE(sp - 1, v);
       }
       case S_PUSH_UPDATE_RETURN: {
         // The constant pushed and popped again: only its overflow is left.
         if (sp > STACK_SIZE - 2) overflowAt(sp);
-        Cell r = s[b + pc->b];
+        Cell r = s[b];
         setFst(r, INDIRECTION);
         setSnd(r, Cell(pc->a));
-        stack.sp = sp;
-        return;
+        RETURN_VALUE(sp, Cell(pc->a));
       }
       case S_LOAD_UPDATE_RETURN: {
         // The entry pushed and popped again: only its overflow is left.
         if (sp > STACK_SIZE - 2) overflowAt(sp);
-        Cell r = s[b + pc->b];
+        Cell r = s[b];
         Cell v = updateValue(r, s[b + pc->a]);
         setFst(r, INDIRECTION);
         setSnd(r, v);
-        stack.sp = sp;
-        return;
+        RETURN_VALUE(sp, v);
       }
       case S_PUSH_PAIR_UPDATE_RETURN: {
         if (sp > STACK_SIZE - 2) overflowAt(sp);
-        Cell r = s[b + pc->b];
+        Cell r = s[b];
         Cell v = updateValue(r, Cell(pc->a));
         setFst(r, INDIRECTION);
         setSnd(r, v);
-        stack.sp = sp;
-        return;
+        RETURN_VALUE(sp, v);
       }
       case S_UPDAP: {
         Cell r = s[b + pc->a];
@@ -614,11 +665,11 @@ void findStrictOps() {
         break;
       }
       case S_UPDAP_RETURN: {
-        Cell r = s[b + pc->a];
-        setFst(r, s[sp]);
+        Cell r = s[b];
+        const Cell f = s[sp];
+        setFst(r, f);
         setSnd(r, s[sp - 1]);
-        stack.sp = sp - 2;
-        return;
+        RETURN_APPLIED(sp - 2, f);
       }
       case S_EVAL:
         EVAL_TOP();
@@ -644,8 +695,7 @@ void findStrictOps() {
         pc = machine.whnfHead.raw != pc->a ? decoded + pc->b : pc + wordsOf(S_EVAL_TEST);
         break;
       case S_RETURN:
-        stack.sp = sp;
-        return;
+        RETURN_ROOT(sp);
       case S_INTGE:
         if (machine.whnfInt < pc->a) {
           pc = decoded + pc->b;
@@ -720,11 +770,17 @@ void findStrictOps() {
 #undef APPLICATIONS
 #undef APPLICATIONS_ON
 #undef EVAL_TOP
+#undef RETURN_ROOT
+#undef RETURN_VALUE
+#undef RETURN_APPLIED
 #undef PUSH
 #undef PUSH2
 #undef PUSH3
 
-void run(int address, int b) { execute(address, b, stack.sp); }
+void run(int address, int b) {
+  Index unused;
+  execute<false>(address, b, stack.sp, unused);
+}
 
 // The tests on a Cell are made in the order of their frequency: an application
 // (a pair whose fst is no tag) first, then the tagged pairs, names and numbers.
@@ -776,7 +832,8 @@ void eval(Cell start) {
       if (a == 2 && r.primitive) {
         // The frame's extra entry is not made, but it would overflow here.
         op = machine.strictOps[r.number & 63];
-        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp)) {
+        Cell v;
+        if (op != NONE && sp <= STACK_SIZE - 2 && reduceStrict(op, s, sp, v)) {
           n = s[sp - 1];
           sp -= 2;
           continue;
@@ -805,18 +862,30 @@ void eval(Cell start) {
             break;
         }
         const Index b = sp - a;
+        Index after = b - 1;
         if (op != NONE) {
           stack.sp = sp;
-          if (!reduceStrictFrame(op, b)) r.primitive(b);
+          // Reduced here: eval goes on from the result, past the indirection
+          // the root now is (polled at).
+          Cell v;
+          if (reduceStrictFrame(op, b, v)) {
+            machine.numReductions++;
+            sp = b - 1;
+            pollAt(sp);
+            n = v;
+            continue;
+          }
+          r.primitive(b);
+          n = s[b];
         } else if (r.primitive) {
           stack.sp = sp;
           r.primitive(b);
+          n = s[b];
         } else {
-          execute(r.code, b, sp);
+          n = execute<true>(r.code, b, sp, after);
         }
         machine.numReductions++;
-        n = s[b];
-        sp = b - 1;
+        sp = after;
       } else {
         // A constant: evaluated once, its value kept in the name.
         if (r.defn == NIL) {

@@ -132,6 +132,9 @@ int operandCount(const Step& s) {
 bool join(Decoded& first, const Decoded& second) {
   for (const Join& j : joins) {
     if (j.first != first.step.op || j.second != second.step.op) continue;
+    // An update and the return are one step only for the root: the evaluator
+    // goes on from the value that step gave it.
+    if ((j.joined == S_UPDATE_RETURN || j.joined == S_UPDAP_RETURN) && first.step.a != 0) continue;
     std::int16_t operands[3] = {first.step.a, first.step.b, 0};
     const std::int16_t theirs[3] = {second.step.a, second.step.b, second.step.c};
     int n = operandCount(first.step);

@@ -53,8 +53,8 @@ enum StepOp : std::uint8_t {
   S_MKAP_EVAL,
   S_MKAP_EVAL_TEST,
   S_MKAP_UPDAP_RETURN,
-  S_UPDATE_RETURN,
-  S_UPDAP_RETURN,
+  S_UPDATE_RETURN,  // of the root alone (slot 0), as are the joins ending in it
+  S_UPDAP_RETURN,  // of the root alone, as is the join ending in it
   S_PUSH_DICT_MKAP2,  // the joined steps above of two applications
   S_PUSH_MKAP2,
   S_DICT_MKAP2,
