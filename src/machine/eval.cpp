@@ -316,6 +316,8 @@ void findStrictOps() {
     int index = findPrimitive(o.name);
     if (index >= 0 && index < 64) machine.strictOps[index] = o.op;
   }
+  int strict = findPrimitive("primStrict");
+  if (strict >= 0) machine.strictApply = primitiveRoutine(strict);
 }
 
 #define PUSH(v)                                 \
@@ -879,6 +881,19 @@ void eval(Cell start) {
           n = s[b];
         } else if (r.primitive) {
           stack.sp = sp;
+          if (r.primitive == machine.strictApply) {
+            // strict f x: x reduced, the root made the application f x, and
+            // eval goes on from f, the root already the spine's first node.
+            whnf(s[b + 1]);
+            const Cell f = s[b + 2];
+            Cell root = s[b];
+            setFst(root, f);
+            setSnd(root, s[b + 1]);
+            machine.numReductions++;
+            sp = b;
+            n = f;
+            continue;
+          }
           r.primitive(b);
           n = s[b];
         } else {

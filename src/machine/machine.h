@@ -24,6 +24,8 @@ struct MachineRegisters {
   // Indexed by a name's number masked to the size, which every primitive's
   // index must fit.
   std::uint8_t strictOps[64] = {};
+  // The routine of `strict`, which eval carries out itself.
+  Primitive strictApply = nullptr;
 };
 static_assert(NUM_PRIMITIVES <= 64, "a primitive's index would share an entry of strictOps");
 
