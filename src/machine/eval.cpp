@@ -251,26 +251,20 @@ inline bool evalStrictApplication(Cell n, int sp) {
   return true;
 }
 
-// whnf of an argument of a strict primitive, an INTEGER pair (also behind an
-// indirection) answered at once as eval answers it.
+// whnf of an argument of a strict primitive, an INTEGER pair answered at once
+// as eval answers it, also behind a chain of indirections (an update to a
+// value that was itself an indirection leaves two in a row), each polled at
+// as eval polls there.
 inline void whnfArgument(Cell n, int sp) {
-  if (isPair(n)) {
-    Cell f = fst(n);
-    if (f == INDIRECTION) {
-      pollAt(sp);
-      n = snd(n);
-      if (!isPair(n)) {
-        whnf(n);
-        return;
-      }
-      f = fst(n);
-    }
-    if (f == INTEGER) {
-      machine.whnfInt = snd(n).raw;
-      machine.whnfHead = n;
-      machine.whnfArgs = 0;
-      return;
-    }
+  while (isPair(n) && fst(n) == INDIRECTION) {
+    pollAt(sp);
+    n = snd(n);
+  }
+  if (isPair(n) && fst(n) == INTEGER) {
+    machine.whnfInt = snd(n).raw;
+    machine.whnfHead = n;
+    machine.whnfArgs = 0;
+    return;
   }
   whnf(n);
 }
