@@ -399,6 +399,14 @@ void findStrictOps() {
   } while (0)
 #endif
 #define APPLICATIONS(count) APPLICATIONS_ON(count, s[sp])
+// A function pushed and count applications built on it at once: the push's
+// overflow test alone is left of the push.
+#define PUSHED_APPLICATIONS(count, function) \
+  do {                                        \
+    if (sp > STACK_SIZE - 2) overflowAt(sp);  \
+    sp++;                                     \
+    APPLICATIONS_ON(count, function);         \
+  } while (0)
 
 // The top popped and evaluated.
 #define EVAL_TOP()      \
@@ -503,17 +511,13 @@ template <bool InEval>
       }
       case S_PUSH_DICT_MKAP: {
         const Cell d = followIndirections(Cell(pc->a), sp);
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        sp++;
-        APPLICATIONS_ON(pc->c, dict(snd(d).raw + pc->b));
+        PUSHED_APPLICATIONS(pc->c, dict(snd(d).raw + pc->b));
         pc += wordsOf(S_PUSH_DICT_MKAP);
         break;
       }
       case S_PUSH_DICT_MKAP2: {
         const Cell d = followIndirections(Cell(pc->a), sp);
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        sp++;
-        APPLICATIONS_ON(2, dict(snd(d).raw + pc->b));
+        PUSHED_APPLICATIONS(2, dict(snd(d).raw + pc->b));
         pc += wordsOf(S_PUSH_DICT_MKAP2);
         break;
       }
@@ -562,15 +566,11 @@ template <bool InEval>
         pc += wordsOf(S_STRING);
         break;
       case S_PUSH_MKAP:
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        sp++;
-        APPLICATIONS_ON(pc->b, Cell(pc->a));
+        PUSHED_APPLICATIONS(pc->b, Cell(pc->a));
         pc += wordsOf(S_PUSH_MKAP);
         break;
       case S_PUSH_MKAP2:
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        sp++;
-        APPLICATIONS_ON(2, Cell(pc->a));
+        PUSHED_APPLICATIONS(2, Cell(pc->a));
         pc += wordsOf(S_PUSH_MKAP2);
         break;
       case S_MEMBER:
@@ -578,15 +578,11 @@ template <bool InEval>
         pc += wordsOf(S_MEMBER);
         break;
       case S_MEMBER_MKAP:
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        sp++;
-        APPLICATIONS_ON(pc->b, dict(pc->a));
+        PUSHED_APPLICATIONS(pc->b, dict(pc->a));
         pc += wordsOf(S_MEMBER_MKAP);
         break;
       case S_MEMBER_MKAP2:
-        if (sp > STACK_SIZE - 2) overflowAt(sp);
-        sp++;
-        APPLICATIONS_ON(2, dict(pc->a));
+        PUSHED_APPLICATIONS(2, dict(pc->a));
         pc += wordsOf(S_MEMBER_MKAP2);
         break;
       case S_MKAP:
@@ -765,6 +761,7 @@ template <bool InEval>
 
 #undef APPLICATIONS
 #undef APPLICATIONS_ON
+#undef PUSHED_APPLICATIONS
 #undef EVAL_TOP
 #undef RETURN_ROOT
 #undef RETURN_VALUE
