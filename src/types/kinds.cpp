@@ -111,19 +111,8 @@ void kindOfType(int line, Cell t) {
   Cell& headKind = roots.hold(kindAtom(h));
   Cell argKinds[MAX_READ_ARGS];
   Cell resultKind;
-  if (readArgKinds(headKind, a, argKinds, &resultKind)) {
-    Cell e = t;
-    for (int n = a; n >= 1; n--, e = fst(e)) {
-      Cell arg = snd(e);
-      kindOfType(line, arg);
-      if (!unifyKinds(checker.work.resultType, checker.work.resultOffset, argKinds[n - 1], 0))
-        kindError(line, arg, t, "constructor application", argKinds[n - 1], 0);
-    }
-    checker.work.resultType = resultKind;
-    checker.work.resultOffset = 0;
-    return;
-  }
-  if (!unifyKinds(headKind, 0, pattern, b)) {
+  const bool closed = readArgKinds(headKind, a, argKinds, &resultKind);
+  if (!closed && !unifyKinds(headKind, 0, pattern, b)) {
     // The report shows the constructor's own kind against the pattern.
     checker.work.resultType = headKind;
     checker.work.resultOffset = 0;
@@ -133,10 +122,18 @@ void kindOfType(int line, Cell t) {
   for (int n = a; n >= 1; n--, e = fst(e)) {
     Cell arg = snd(e);
     kindOfType(line, arg);
-    if (!unifyKinds(checker.work.resultType, checker.work.resultOffset, mkOffset(0), b + n - 1))
-      kindError(line, arg, t, "constructor application", mkOffset(0), b + n - 1);
+    // The argument's kind: read off the head's arrows, or the pattern's variable.
+    const Cell expected = closed ? argKinds[n - 1] : mkOffset(0);
+    const int expectedOffset = closed ? 0 : b + n - 1;
+    if (!unifyKinds(checker.work.resultType, checker.work.resultOffset, expected, expectedOffset))
+      kindError(line, arg, t, "constructor application", expected, expectedOffset);
   }
-  resolveTypeVar(b + a);
+  if (closed) {
+    checker.work.resultType = resultKind;
+    checker.work.resultOffset = 0;
+  } else {
+    resolveTypeVar(b + a);
+  }
 }
 
 void kindPred(int line, Cell pred) {
