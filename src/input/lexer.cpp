@@ -467,16 +467,6 @@ void endToken() {
   in.tokenBuffer[in.tokenLength] = 0;
 }
 
-namespace {
-
-// A token's line, nearly always a small Int: made without the call.
-Cell lineCell() {
-  int line = in.line;
-  return line >= 0 && line <= MAX_SMALL_INT ? Cell(SMALL_INT_ZERO + line) : mkInt(line);
-}
-
-}  // namespace
-
 // Layout steps 1 to 4, then the token itself. Every token but the start token
 // leaves exactly one entry on the control stack: its value.
 int readToken() {
@@ -493,12 +483,12 @@ int readToken() {
     in.openBracePending = false;
     in.skipLayoutCheck = true;
     pushLayout(in.column);
-    push(lineCell());
+    push(mkInt(in.line));
     return '{';
   }
   skipWhitespace();
   in.tokenColumn = in.column;
-  push(lineCell());
+  push(mkInt(in.line));
   if (in.layoutTop >= 0) {
     if (in.skipLayoutCheck) {
       in.skipLayoutCheck = false;

@@ -128,10 +128,10 @@ inline Cell followIndirections(Cell x, Index sp) {
 
 // mkInt without a call when the number is small.
 inline Cell mkIntAt(Index sp, int n) {
-  auto c = static_cast<std::int16_t>(static_cast<std::int16_t>(n) + SMALL_INT_ZERO);
-  if (c >= SMALL_INT_BASE) return Cell(c);
+  Cell c;
+  if (asSmallInt(n, c)) return c;
   stack.sp = sp;
-  return mkInt(n);
+  return mkBoxedInt(n);
 }
 
 // The value of an argument that is a small Int or a character, also behind

@@ -320,13 +320,7 @@ void overwrite(Cell dst, Cell src) {
   setSnd(dst, snd(src));
 }
 
-Cell mkInt(int n) {
-  // The range test is made in 16 bits: the sum reaches 2446 exactly for -15160..15161.
-  auto v = static_cast<std::int16_t>(n);
-  auto c = static_cast<std::int16_t>(v + SMALL_INT_ZERO);
-  if (c >= SMALL_INT_BASE) return Cell(c);
-  return makePair(INTEGER, Cell(v));
-}
+Cell mkBoxedInt(int n) { return makePair(INTEGER, Cell(static_cast<std::int16_t>(n))); }
 
 Cell mkFloat(double x) {
   float f = static_cast<float>(x);

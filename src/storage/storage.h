@@ -344,7 +344,18 @@ inline Cell textCell(Text t) { return Cell(t.raw); }
 inline Text textOf(Cell boxed) { return Text(snd(boxed).raw); }
 
 // Int is a signed 16-bit integer: small ones are Cells, others boxed pairs.
-Cell mkInt(int n);
+// The range test is made in 16 bits: the sum reaches SMALL_INT_BASE exactly for
+// -15160..15161.
+inline bool asSmallInt(int n, Cell& c) {
+  auto raw = static_cast<std::int16_t>(static_cast<std::int16_t>(n) + SMALL_INT_ZERO);
+  c = Cell(raw);
+  return raw >= SMALL_INT_BASE;
+}
+Cell mkBoxedInt(int n);  // a new pair: n is no small Int
+inline Cell mkInt(int n) {
+  Cell c;
+  return asSmallInt(n, c) ? c : mkBoxedInt(n);
+}
 inline bool isSmallInt(Cell c) { return c.raw >= SMALL_INT_BASE; }
 inline bool isInt(Cell c) { return isSmallInt(c) || isTagged(c, INTEGER); }
 inline int intOf(Cell c) {
